@@ -1,0 +1,111 @@
+#include "core/base/file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/base/text.h"
+
+namespace tovalin {
+
+namespace {
+constexpr size_t kFlushSize = size_t{1} << 20;
+std::optional<uint64_t> g_fail_after;
+uint64_t g_total_written = 0;
+
+bool OpenFd(int* fd, const std::filesystem::path& path, int flags, std::string* error) {
+  *fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
+  if (*fd < 0) {
+    if (error) *error = "Cannot create file " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void FileWriter::FailWritesAfter(std::optional<uint64_t> bytes) {
+  g_fail_after = bytes;
+  g_total_written = 0;
+}
+
+FileWriter::~FileWriter() { Abandon(); }
+
+bool FileWriter::Open(const std::filesystem::path& path, std::string* error) {
+  Abandon();
+  path_ = path;
+  error_.clear();
+  written_ = 0;
+  return OpenFd(&fd_, path, O_CREAT | O_TRUNC, error);
+}
+
+bool FileWriter::OpenAppend(const std::filesystem::path& path, std::string* error) {
+  Abandon();
+  path_ = path;
+  error_.clear();
+  written_ = 0;
+  return OpenFd(&fd_, path, O_APPEND, error);
+}
+
+void FileWriter::Write(std::string_view text) {
+  if (fd_ < 0 || !error_.empty()) return;
+  buffer_.append(text);
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void FileWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write(kCrLf);
+}
+
+bool FileWriter::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size() && error_.empty()) {
+    size_t want = buffer_.size() - done;
+    if (g_fail_after) {
+      uint64_t room = *g_fail_after > g_total_written ? *g_fail_after - g_total_written : 0;
+      if (room == 0) {
+        error_ = "Cannot write file " + path_.string() + ": " + std::strerror(ENOSPC);
+        break;
+      }
+      if (want > room) want = static_cast<size_t>(room);
+    }
+    ssize_t n = ::write(fd_, buffer_.data() + done, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = "Cannot write file " + path_.string() + ": " + std::strerror(n < 0 ? errno : EIO);
+      break;
+    }
+    done += static_cast<size_t>(n);
+    written_ += static_cast<uint64_t>(n);
+    g_total_written += static_cast<uint64_t>(n);
+  }
+  buffer_.clear();
+  return error_.empty();
+}
+
+bool FileWriter::Close(std::string* error, bool sync) {
+  if (fd_ < 0) {
+    if (error && !error_.empty()) *error = error_;
+    return error_.empty();
+  }
+  Flush();
+  if (error_.empty() && sync && ::fsync(fd_) != 0) {
+    error_ = "Cannot write file " + path_.string() + ": " + std::strerror(errno);
+  }
+  if (::close(fd_) != 0 && error_.empty()) {
+    error_ = "Cannot write file " + path_.string() + ": " + std::strerror(errno);
+  }
+  fd_ = -1;
+  if (error && !error_.empty()) *error = error_;
+  return error_.empty();
+}
+
+void FileWriter::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+}
+
+}  // namespace tovalin

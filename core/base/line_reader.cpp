@@ -1,0 +1,150 @@
+#include "core/base/line_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tovalin {
+
+namespace {
+constexpr char kEndOfFile = 26;
+}
+
+LineReader::~LineReader() { Close(); }
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  data_ = nullptr;
+  pos_ = end_ = 0;
+  base_ = line_start_ = 0;
+  eof_ = true;
+  pending_lf_ = false;
+}
+
+bool LineReader::Open(const std::filesystem::path& path, std::string* error) {
+  Close();
+  error_.clear();
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (error) *error = "Cannot open file " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  buffer_.resize(kBlockSize);
+  data_ = buffer_.data();
+  eof_ = false;
+  return true;
+}
+
+void LineReader::OpenMemory(std::string_view text) {
+  Close();
+  error_.clear();
+  data_ = text.data() != nullptr ? text.data() : "";
+  end_ = text.size();
+  if (const void* stop = std::memchr(text.data(), kEndOfFile, text.size())) {
+    end_ = static_cast<size_t>(static_cast<const char*>(stop) - text.data());
+  }
+  eof_ = true;
+}
+
+bool LineReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  // Keep the unread tail at the front of the buffer, then read behind it.
+  size_t keep = end_ - pos_;
+  if (pos_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
+    base_ += pos_;
+    pos_ = 0;
+    end_ = keep;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  data_ = buffer_.data();
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = "Cannot read file " + path_.string() + ": " + std::strerror(errno);
+      eof_ = true;
+      return false;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    const char* fresh = buffer_.data() + end_;
+    if (const void* stop = std::memchr(fresh, kEndOfFile, static_cast<size_t>(n))) {
+      end_ += static_cast<size_t>(static_cast<const char*>(stop) - fresh);
+      eof_ = true;
+      return true;
+    }
+    end_ += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+void LineReader::SkipPendingLf() {
+  if (!pending_lf_) return;
+  if (pos_ == end_) Fill();
+  if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
+  pending_lf_ = false;
+}
+
+bool LineReader::AtEnd() {
+  SkipPendingLf();
+  if (pos_ < end_) return false;
+  return !Fill() || pos_ == end_;
+}
+
+uint64_t LineReader::Position() {
+  SkipPendingLf();
+  return base_ + pos_;
+}
+
+bool LineReader::Next(std::string_view* line) {
+  SkipPendingLf();
+  size_t scanned = pos_;
+  for (;;) {
+    const void* cr = std::memchr(data_ + scanned, '\r', end_ - scanned);
+    if (cr) {
+      size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data_);
+      line_start_ = base_ + pos_;
+      *line = std::string_view(data_ + pos_, at - pos_);
+      pos_ = at + 1;
+      pending_lf_ = true;
+      return true;
+    }
+    size_t scanned_rel = end_ - pos_;
+    if (!Fill()) {
+      if (pos_ == end_) return false;
+      line_start_ = base_ + pos_;
+      *line = std::string_view(data_ + pos_, end_ - pos_);
+      pos_ = end_;
+      return true;
+    }
+    scanned = pos_ + scanned_rel;
+  }
+}
+
+bool LineReader::Seek(uint64_t offset) {
+  pending_lf_ = false;
+  if (fd_ < 0) {
+    if (data_ == nullptr) return false;
+    uint64_t limit = end_;
+    pos_ = static_cast<size_t>(offset < limit ? offset : limit);
+    return offset <= limit;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    error_ = "Cannot read file " + path_.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  base_ = offset;
+  pos_ = end_ = 0;
+  eof_ = false;
+  return true;
+}
+
+}  // namespace tovalin

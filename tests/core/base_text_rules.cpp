@@ -1,0 +1,194 @@
+// The text rules every file of the program shares: the streaming line rule,
+// the whole-file rule, trimming and case, record fields, the call key and the
+// position index.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/base/call_record.h"
+#include "core/base/file_writer.h"
+#include "core/base/line_reader.h"
+#include "core/base/position_index.h"
+#include "core/base/program_folder.h"
+#include "core/base/text.h"
+
+namespace tovalin {
+namespace {
+
+std::vector<std::string> ReadAll(LineReader& reader) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(&line)) lines.emplace_back(line);
+  return lines;
+}
+
+struct LineCase {
+  std::string text;
+  std::vector<std::string> stream;  // the streaming rule
+  std::vector<std::string> whole;   // the whole-file rule
+};
+
+class LineRules : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRules, MemoryAndFileGiveTheSameLines) {
+  const LineCase& c = GetParam();
+  LineReader memory;
+  memory.OpenMemory(c.text);
+  EXPECT_EQ(ReadAll(memory), c.stream);
+  EXPECT_TRUE(memory.AtEnd());
+
+  auto path = std::filesystem::temp_directory_path() / "tovalin_line_rules.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << c.text;
+  }
+  LineReader file;
+  ASSERT_TRUE(file.Open(path, nullptr));
+  EXPECT_EQ(ReadAll(file), c.stream);
+  EXPECT_FALSE(file.Failed());
+  std::filesystem::remove(path);
+
+  EXPECT_EQ(SplitWholeText(c.text), c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRules,
+    testing::Values(
+        LineCase{"", {}, {}},
+        LineCase{"A", {"A"}, {"A"}},
+        LineCase{"A\r\nB\r\n", {"A", "B"}, {"A", "B"}},
+        LineCase{"A\r\n\r\nB", {"A", "", "B"}, {"A", "", "B"}},
+        LineCase{"A\rB\r", {"A", "B"}, {"A", "B"}},
+        // A lone LF is an ordinary character when streaming, a line end for the whole-file rule.
+        LineCase{"A\nB\r\nC", {"A\nB", "C"}, {"A", "B", "C"}},
+        LineCase{"\r\n", {""}, {""}},
+        LineCase{"A\r\n\n", {"A", "\n"}, {"A", ""}},
+        // Byte 26 ends a streamed file; byte 0 ends a whole text.
+        LineCase{std::string("A\r\nB\x1a" "C\r\nD"), {"A", "B"}, {"A", std::string("B\x1a" "C"), "D"}},
+        LineCase{std::string("A\r\nB\0C\r\nD", 9), {"A", std::string("B\0C", 3), "D"}, {"A", "B"}}));
+
+TEST(LineReader, LinesLongerThanTheBlockAndCrLfAcrossBlocks) {
+  std::string big(LineReader::kBlockSize - 1, 'x');
+  std::string text = big + "\r\n" + std::string(LineReader::kBlockSize * 2 + 5, 'y') + "\r\nz";
+  auto path = std::filesystem::temp_directory_path() / "tovalin_line_big.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(path, nullptr));
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(line.size(), big.size());
+  EXPECT_EQ(reader.Position(), big.size() + 2);
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(line.size(), LineReader::kBlockSize * 2 + 5);
+  EXPECT_EQ(line.find('\n'), std::string_view::npos);
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(line, "z");
+  EXPECT_FALSE(reader.Next(&line));
+  std::filesystem::remove(path);
+}
+
+TEST(LineReader, SeekContinuesAtALineStart) {
+  LineReader reader;
+  reader.OpenMemory("AA\r\nBB\r\nCC\r\n");
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(&line));
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(reader.LineStart(), 4u);
+  ASSERT_TRUE(reader.Seek(4));
+  ASSERT_TRUE(reader.Next(&line));
+  EXPECT_EQ(line, "BB");
+}
+
+TEST(LineReader, MissingFileNamesThePath) {
+  LineReader reader;
+  std::string error;
+  EXPECT_FALSE(reader.Open("/nonexistent/EN.dat", &error));
+  EXPECT_EQ(error.rfind("Cannot open file /nonexistent/EN.dat", 0), 0u) << error;
+}
+
+TEST(TextRules, TrimAndCaseTouchAsciiOnly) {
+  EXPECT_EQ(Trim(std::string_view("\x01 \tab c\x1f \r")), "ab c");
+  EXPECT_EQ(Trim(std::string_view(" \xe9 ")), "\xe9");
+  EXPECT_EQ(ToUpper("w1aw \xe9z"), "W1AW \xe9Z");
+  EXPECT_EQ(ToLower("W1AW \xc9Z"), "w1aw \xc9z");
+  EXPECT_TRUE(EqualsNoCase("kb2xyz", "KB2XYZ"));
+  EXPECT_FALSE(EqualsNoCase("\xe9", "\xc9"));
+}
+
+TEST(CallRecord, FieldsAndCallKey) {
+  const std::string line = "W1AW^ 123456^SMITH, JOHN^12 MAIN ST^NEWINGTON^CT^06111^45^01/01/2030^WA1XYZ^E";
+  EXPECT_EQ(RecordField(line, kFieldCall), "W1AW");
+  EXPECT_EQ(RecordField(line, kFieldIdentifier), " 123456");
+  EXPECT_EQ(RecordField(line, kFieldPoBox), "45");
+  EXPECT_EQ(RecordField(line, kFieldPrevious), "WA1XYZ");
+  EXPECT_EQ(RecordField(line, kFieldClass), "E");
+  EXPECT_EQ(RecordField("A^B", 2), "B");
+  EXPECT_EQ(RecordField("A^B", 5), "");
+  EXPECT_EQ(RecordField("A^^^^^^^^^^X^Y", 11), "X^Y");
+  EXPECT_EQ(RecordCall("K1ABC"), "K1ABC");
+
+  EXPECT_EQ(ExtractCallKey("W1AW"), "W");
+  EXPECT_EQ(ExtractCallKey("KB2XYZ"), "KB");
+  EXPECT_EQ(ExtractCallKey("AA0A"), "AA");
+  EXPECT_EQ(ExtractCallKey("kb2x"), "kb");
+  EXPECT_EQ(ExtractCallKey("WAAB"), "WAAB");
+  EXPECT_EQ(ExtractCallKey("1ABC"), "");
+}
+
+TEST(PositionIndex, FindsTheFirstKeyIgnoringCase) {
+  PositionIndex index;
+  index.LoadText("^7\r\nK^1\r\nKA^30\r\nk^99\r\nW^x1\r\n");
+  ASSERT_EQ(index.Lines().size(), 5u);
+  auto k = index.Find("k");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->index, 1u);
+  EXPECT_EQ(k->line_number, 1);
+  EXPECT_EQ(index.Find("KA")->line_number, 30);
+  EXPECT_FALSE(index.Find("W")->line_number.has_value());
+  EXPECT_FALSE(index.Find("N"));
+  EXPECT_EQ(index.Find("")->line_number, 7);
+}
+
+TEST(FileWriter, WritesCrLfAndReportsInjectedFullDisk) {
+  auto path = std::filesystem::temp_directory_path() / "tovalin_writer.txt";
+  FileWriter writer;
+  ASSERT_TRUE(writer.Open(path, nullptr));
+  writer.WriteLine("A^B");
+  writer.WriteLine("");
+  std::string error;
+  ASSERT_TRUE(writer.Close(&error)) << error;
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, &text, nullptr));
+  EXPECT_EQ(text, "A^B\r\n\r\n");
+
+  FileWriter::FailWritesAfter(3);
+  ASSERT_TRUE(writer.Open(path, nullptr));
+  writer.WriteLine("ABCDEF");
+  EXPECT_FALSE(writer.Close(&error));
+  FileWriter::FailWritesAfter(std::nullopt);
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+TEST(ProgramFolder, DatabasePresenceNeedsTenBytes) {
+  auto dir = std::filesystem::temp_directory_path() / "tovalin_presence";
+  std::filesystem::create_directories(dir);
+  auto db = dir / "Tovalmaster.dat";
+  std::filesystem::remove(db);
+  EXPECT_FALSE(IsDatabaseBuilt(db));
+  { std::ofstream(db, std::ios::binary) << "123456789"; }
+  EXPECT_FALSE(IsDatabaseBuilt(db));
+  { std::ofstream(db, std::ios::binary) << "1234567890"; }
+  EXPECT_TRUE(IsDatabaseBuilt(db));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tovalin
