@@ -1,0 +1,14 @@
+#pragma once
+// The picture of the download-instructions panel (Image1): a sketch of the FCC
+// download page with the "Licenses" link marked, drawn in code.
+
+#include <QPixmap>
+
+namespace tovalin {
+
+inline constexpr int kDownloadPictureWidth = 243;
+inline constexpr int kDownloadPictureHeight = 161;
+
+QPixmap MakeDownloadPicture();
+
+}  // namespace tovalin
