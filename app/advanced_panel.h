@@ -1,0 +1,180 @@
+#pragma once
+// The advanced-search panel (Panel15's content): eight criterion boxes, the
+// first-letter and call-format switches, the "Search" and "Similar" scans over
+// the whole database, and the two help panels. The main window constructs it
+// into Panel15 and lends it the few things of its own that the panel uses
+// (AdvancedPanelHost); everything else lives here.
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QTimer;
+
+namespace tovalin {
+
+class TCriteriaHelpPanel;
+class TNamesPanel;
+class TLED;
+class TPieProgressBar;
+class TSpeedButton;
+
+// What the main window lends the panel. Every member is optional so that the
+// panel can be built and shown on its own; the window fills all of them.
+struct AdvancedPanelHost {
+  QLineEdit* edit1 = nullptr;               // the tool bar's call box
+  QAbstractButton* speedButton1 = nullptr;  // the tool bar's "Search"
+  QMenu* popupMenu3 = nullptr;              // "Paste Last Call", shared with Edit1
+  std::filesystem::path programFolder;      // FCCdatabase/ lies beneath it
+  std::function<int()> recordCount;         // 100 % of the progress bar
+  // The result grid.
+  std::function<void(const std::string& line)> breakOutCall;  // BreakOutCall
+  std::function<void(const QString& call)> addNotFoundRow;    // row + 1 s notice
+  std::function<void()> fitColumns;                           // SetOptimalGridCellWidth
+  std::function<void()> autoScroll;                           // GridAutoScroll
+  std::function<void()> clearSelection;                       // no highlighted cell
+  std::function<bool()> recordFound;                          // GridRecordFound
+  std::function<void(bool)> setRecordFound;
+  // Messages: every one goes through the window's dialog seam, which also moves
+  // the mouse pointer to its place relative to the desktop's centre first.
+  std::function<void(const QString& text, QPoint pointer)> warning;
+  std::function<bool(const QString& text, QPoint pointer)> askYesNo;
+  // A click on a caption label of the panel (the window's Label2Click).
+  std::function<void()> captionLabelClicked;
+};
+
+// Pointer offsets from the desktop's centre before each message.
+inline constexpr QPoint kPointerSpecialChars{10, 25};
+inline constexpr QPoint kPointerNotBuilt{10, 35};
+inline constexpr QPoint kPointerClearQuestion{-25, 35};
+
+class TAdvancedPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 443;
+  static constexpr int kHeight = 329;
+  static constexpr int kHelpTop = 29;  // the help panels' distance from the top
+
+  explicit TAdvancedPanel(QWidget* parent = nullptr);
+  ~TAdvancedPanel() override;
+
+  void SetHost(AdvancedPanelHost host);
+  const AdvancedPanelHost& Host() const { return host_; }
+
+  // The eight criterion boxes, by their names: Edit1AS Call, Edit2AS Name,
+  // Edit3AS Address, Edit4AS Town, Edit5AS State, Edit6AS Zip, Edit7AS Class,
+  // Edit8AS PO Box.
+  QLineEdit* Box(int n) const { return boxes_[n - 1]; }
+  QCheckBox* FormatBox(int n) const { return formatBoxes_[n - 1]; }
+  QCheckBox* firstLetterBox() const { return CheckBox6; }
+
+  bool AdvancedRunning() const { return advancedRunning_; }
+  bool SimilarRunning() const { return similarRunning_; }
+  bool AnyScanRunning() const { return advancedRunning_ || similarRunning_; }
+
+  // Handlers, named as the window's event routing names them.
+ public slots:
+  void SpeedButton6Click();    // "Search": RunAdvancedSearch
+  void SpeedButton11Click();   // "Similar": RunSimilarSearch
+  void SpeedButton10Click();   // "Clear"
+  void SpeedButton9Click();    // "Close"
+  void SpeedButton5Click();    // left help toggle: the names list
+  void SpeedButton21Click();   // right help toggle: the criteria help
+  void Panel17Click();         // a click on the criteria help
+  void EncartaButton2Click();  // the names list's "Close"
+  void Memo3Click();           // a click into the names list
+  void PasteInName1Click();    // "Paste in focused name"
+  void SpeedButton14Click();   // "Exclude"
+  void CheckBox1Click();       // any of the five call-format boxes
+  void CheckBox6Click();       // first-letter mode
+  void Timer2Timer();          // blink of the advanced scan
+  void Timer3Timer();          // blink of the similar scan
+
+ public:
+  void RunAdvancedSearch();
+  void RunSimilarSearch();
+  // Stops whichever scan runs, as a second press of its button does.
+  void StopRunningScan();
+  // Colours Panel24 and the "Exclude" caption from the five call-format boxes.
+  void UpdateExcludeLook();
+  // The picked name: the names-list line clicked last.
+  const QString& PickedName() const { return pickedName_; }
+
+  // Controls, under their component names (also their Qt object names).
+  QLabel* Label7 = nullptr;  // "Advanced Search"
+  TLED* LEDS2 = nullptr;
+  TPieProgressBar* PieProgressBar2 = nullptr;
+  TSpeedButton* SpeedButton5 = nullptr;   // names list toggle
+  TSpeedButton* SpeedButton21 = nullptr;  // criteria help toggle
+  QLineEdit* Edit1AS = nullptr;
+  QLineEdit* Edit2AS = nullptr;
+  QLineEdit* Edit3AS = nullptr;
+  QLineEdit* Edit4AS = nullptr;
+  QLineEdit* Edit5AS = nullptr;
+  QLineEdit* Edit6AS = nullptr;
+  QLineEdit* Edit7AS = nullptr;
+  QLineEdit* Edit8AS = nullptr;
+  QCheckBox* CheckBox6 = nullptr;
+  QLabel* Label8 = nullptr;  // "Name:" / "1st letter/"
+  QLabel* Label9 = nullptr;  // "1st name:"
+  QFrame* Panel24 = nullptr;
+  TSpeedButton* SpeedButton14 = nullptr;  // "Exclude"
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  QCheckBox* CheckBox4 = nullptr;
+  QCheckBox* CheckBox5 = nullptr;
+  TSpeedButton* SpeedButton6 = nullptr;   // "Search"
+  TSpeedButton* SpeedButton11 = nullptr;  // "Similar"
+  TSpeedButton* SpeedButton10 = nullptr;  // "Clear"
+  TSpeedButton* SpeedButton9 = nullptr;   // "Close"
+  QMenu* PopupMenu4 = nullptr;            // the "Name:" box's menu
+  QAction* PasteInName1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;
+  TCriteriaHelpPanel* Panel17 = nullptr;
+  TNamesPanel* Panel16 = nullptr;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void ConnectHandlers();
+  void SetBoxesEnabled(bool enabled);
+  bool AnyBoxFilled() const;
+  void EndAdvancedScanLook();
+  void EndSimilarScanLook();
+
+  AdvancedPanelHost host_;
+  std::array<QLineEdit*, 8> boxes_{};
+  std::array<QCheckBox*, 5> formatBoxes_{};
+  bool advancedRunning_ = false;
+  bool similarRunning_ = false;
+  int timer2Phase_ = 0;
+  int timer3Phase_ = 0;
+  QString pickedName_;
+  // Dragging the panel by its background.
+  bool dragging_ = false;
+  QPoint dragOffset_;
+};
+
+}  // namespace tovalin
