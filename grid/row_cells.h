@@ -33,10 +33,13 @@ inline constexpr std::array<std::string_view, kGridColumnCount> kGridHeaders = {
 // The line break inside a two-line address cell (street, then the PO box).
 inline constexpr char kCellLineBreak = '\r';
 
+// The texts of one grid row, by column.
+using RowTexts = std::array<std::string, kGridColumnCount>;
+
 struct RowCells {
   // Column 0 and column 10 (the running number, which only the grid knows)
   // are always empty here.
-  std::array<std::string, kGridColumnCount> cells;
+  RowTexts cells;
   // Text lines of the row: 2 when a PO box line was added under the street.
   int lines = 1;
 };
