@@ -1,0 +1,144 @@
+#pragma once
+// TPersistentForm: the base class of the main window. It remembers the
+// window's placement ("Top", "Left", "Width", "Height") and chosen properties
+// of the components the window owns in the placement store
+// "<program folder>/<application title>.ini", one section per window named by
+// the window's objectName ("Form1"), and restores them at the next start.
+//
+// It derives from QMainWindow because the main window is a Qt main window (tool
+// bar panel, central grid, status bar).
+//
+// How a derived window uses it:
+//   1. Its constructor builds the controls and calls Own(control, "TEdit") for
+//      each component, in the order of its design (that order is the order of
+//      the keys in the store). Set objectName before calling Own: the key of a
+//      property is objectName + "." + property name ("Edit1.Text").
+//   2. At the end of building its controls, before its own creation handler
+//      (FormCreate), it calls RestorePlacement(): the store is read, the
+//      persisted properties are applied, then the non-zero bounds.
+//   3. The store is written by SavePlacement(). Call it when closing has
+//      succeeded; if it has not been called, the destructor of this class calls
+//      it (the controls still exist then, as long as they are child objects of
+//      the window or outlive it), and reports a failure to the handler set with
+//      SetPlacementErrorHandler.
+//
+// Which properties a component has, by its Qt type (Delphi names, the names the
+// store uses):
+//   every QWidget         Left, Top, Width, Height (integers, its geometry), Hint (text)
+//   QLineEdit             Text (text), MaxLength (integer), ReadOnly (boolean)
+//   QComboBox             Text (text)
+//   QCheckBox/QRadioButton Caption (text), Checked (boolean)
+//   other QAbstractButton Caption (text), Down (boolean, checkable buttons only)
+//   QLabel, QGroupBox     Caption (text)
+//   QAction (menu entry)  Caption (text), Checked (boolean)
+//   QTimer                Interval (integer)
+// plus every Q_PROPERTY declared by the component's own (non-Qt) classes, named
+// with its first letter upper-cased ("position" -> "Position"), its kind taken
+// from its type: QString text, bool boolean, integer types integer, QColor colour,
+// QChar character, float/double floating point, enumerations enumeration.
+// Multi-line text boxes (TMemo) have no Text property: their contents are never
+// stored.
+//
+// Value texts by kind:
+//   text        the text itself; on reading it is assigned (an absent key reads as
+//               the empty text, so a first run empties the persisted texts)
+//   boolean     "TRUE" / "FALSE"; only exactly these two are applied
+//   integer     decimal; an empty or unconvertible value is ignored
+//   colour      a colour name such as "clRed", else "$00BBGGRR"; the name or a number
+//   character   the character; the first character of a non-empty value
+//   floating point, enumeration: written empty, never applied
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QColor;
+
+namespace tovalin {
+
+class IniFile;
+
+// The application title: the executable's file name without its folder and
+// without everything from its first ".", every character after the first in
+// lower case ("Tovalin" -> "Tovalin", "/opt/x/TOVALIN.bin" -> "Tovalin").
+QString ApplicationTitleOf(const QString& executablePath);
+// The title of the running program.
+QString ApplicationTitle();
+
+// Colour texts of the placement store: the names clBlack, clMaroon, clGreen,
+// clOlive, clNavy, clPurple, clTeal, clGray, clSilver, clRed, clLime, clYellow,
+// clBlue, clFuchsia, clAqua, clWhite, clMoneyGreen, clSkyBlue, clCream, clMedGray,
+// otherwise "$00BBGGRR". Reading takes a name (any letter case) or a number
+// (decimal, "$" or "0x" hexadecimal, in the BBGGRR order).
+QString ColorToText(const QColor& color);
+std::optional<QColor> TextToColor(const QString& text);
+
+class TPersistentForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // programFolder: where the store lives; empty means the folder of the running
+  // executable.
+  explicit TPersistentForm(QWidget* parent = nullptr,
+                           const std::filesystem::path& programFolder = {});
+  ~TPersistentForm() override;
+
+  // Registers a component owned by the window, with its Delphi-style class name
+  // ("TEdit", "TCheckBox", "TPanel", "TMenuItem", "TSaveDialog",
+  // "TPieProgressBar"). Components are walked in the order they were registered;
+  // registering one twice keeps its first place and updates its class name.
+  void Own(QObject* component, const QString& className);
+
+  // Reads the store and applies it (see the top of this file). Call once, after
+  // every control exists and before the window's creation handler.
+  void RestorePlacement();
+  // Writes the placement and the persisted properties. On failure returns false
+  // with *error set to "Unable to write to <path>"; the window is unchanged.
+  bool SavePlacement(QString* error);
+  // Called with the error text when the destructor's own save fails.
+  void SetPlacementErrorHandler(std::function<void(const QString&)> handler);
+
+  // Full path of the store; empty until RestorePlacement or SavePlacement set it.
+  QString PlacementFileName() const { return placementFileName_; }
+  QString SectionName() const { return sectionName_; }
+  std::filesystem::path ProgramFolderPath() const { return programFolder_; }
+
+  // The persisted names, sorted without regard to letter case.
+  const QStringList& PersistentProperties() const { return persistentNames_; }
+  // Adds a property name ("Caption") or a class-qualified one ("TPanel.Width");
+  // a name already present (in any letter case) changes nothing.
+  void AddPersistentProperty(const QString& name);
+
+  virtual void SaveComponentProperties(IniFile& store);
+  virtual void LoadComponentProperties(const IniFile& store);
+  // True when the persisted names hold propName, or else className + "." + propName.
+  virtual bool IsPersistentProperty(const QString& className, const QString& propName) const;
+  // "Text", "Checked", "Position", "InitialDir", "FileName", "TPanel.Top", "TPanel.Left".
+  virtual void AddDefaultPersistentProperties();
+
+  // The property names of a registered component, sorted as the walk takes them
+  // (exposed for tests and diagnostics).
+  QStringList ComponentProperties(QObject* component) const;
+
+ private:
+  struct Owned {
+    QPointer<QObject> component;
+    QString className;
+  };
+  void SetStoreNames();
+
+  std::filesystem::path programFolder_;
+  QString placementFileName_;
+  QString sectionName_;
+  QStringList persistentNames_;
+  std::vector<Owned> owned_;
+  std::function<void(const QString&)> errorHandler_;
+  bool saved_ = false;
+};
+
+}  // namespace tovalin
