@@ -1,0 +1,224 @@
+#include "app/dialogs.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "app/persistent_form.h"
+
+namespace tovalin {
+
+QStringList QtNameFilters(const QString& pipeFilter) {
+  QStringList parts = pipeFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      QString pattern = p.trimmed();
+      patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    // Qt reads the patterns from the parentheses at the end of a filter.
+    qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open > 0 && description.endsWith(QLatin1Char(')'))) {
+      description = description.left(open).trimmed();
+    }
+    filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+  }
+  return filters;
+}
+
+QString ErrorBoxText(const QString& text) {
+  if (!text.isEmpty() && text.back() > QLatin1Char('.')) return text + QLatin1Char('.');
+  return text;
+}
+
+DialogContent DescribeMessage(DialogKind kind, const QString& text) {
+  DialogContent c;
+  c.kind = kind;
+  c.text = text;
+  switch (kind) {
+    case DialogKind::kWarning:
+      c.title = QStringLiteral("Warning");
+      break;
+    case DialogKind::kConfirm:
+    case DialogKind::kQuestion:
+      c.title = QStringLiteral("Confirm");
+      break;
+    case DialogKind::kError:
+      c.text = ErrorBoxText(text);
+      c.title = ApplicationTitle();
+      break;
+    case DialogKind::kMessage:
+    case DialogKind::kSaveFile:
+      c.title = ApplicationTitle();
+      break;
+  }
+  return c;
+}
+
+DialogContent DescribeSaveDialog(const SaveDialogSettings& settings) {
+  DialogContent c;
+  c.kind = DialogKind::kSaveFile;
+  c.title = settings.title;
+  c.text = settings.fileName;
+  c.filters = QtNameFilters(settings.filter);
+  c.folder = settings.initialDir.isEmpty() ? QDir::currentPath() : settings.initialDir;
+  return c;
+}
+
+// ---- the real dialogs ----
+
+namespace {
+
+QMessageBox::StandardButton Show(QWidget* parent, const DialogContent& c) {
+  QMessageBox box(parent);
+  box.setWindowTitle(c.title);
+  box.setText(c.text);
+  box.setTextFormat(Qt::PlainText);
+  switch (c.kind) {
+    case DialogKind::kWarning:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case DialogKind::kError:
+      box.setIcon(QMessageBox::Critical);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case DialogKind::kConfirm:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case DialogKind::kQuestion:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    case DialogKind::kMessage:
+    case DialogKind::kSaveFile:
+      box.setIcon(QMessageBox::NoIcon);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void QtDialogs::Warning(QWidget* parent, const QString& text) {
+  Show(parent, DescribeMessage(DialogKind::kWarning, text));
+}
+
+void QtDialogs::Message(QWidget* parent, const QString& text) {
+  Show(parent, DescribeMessage(DialogKind::kMessage, text));
+}
+
+bool QtDialogs::Confirm(QWidget* parent, const QString& text) {
+  return Show(parent, DescribeMessage(DialogKind::kConfirm, text)) == QMessageBox::Ok;
+}
+
+bool QtDialogs::Ask(QWidget* parent, const QString& text) {
+  return Show(parent, DescribeMessage(DialogKind::kQuestion, text)) == QMessageBox::Yes;
+}
+
+void QtDialogs::Error(QWidget* parent, const QString& text) {
+  Show(parent, DescribeMessage(DialogKind::kError, text));
+}
+
+std::optional<QString> QtDialogs::SaveFile(QWidget* parent, SaveDialogSettings& settings) {
+  DialogContent c = DescribeSaveDialog(settings);
+  QFileDialog dialog(parent);
+  if (!c.title.isEmpty()) dialog.setWindowTitle(c.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(c.filters);
+  dialog.setDirectory(c.folder);
+  dialog.selectFile(c.text);
+  dialog.setDefaultSuffix(settings.defaultExt);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  settings.fileName = dialog.selectedFiles().first();
+  return settings.fileName;
+}
+
+QPoint QtDialogs::PointerTarget(QPoint offset) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect desktop = screen ? screen->virtualGeometry() : QRect();
+  return QPoint(desktop.x() + desktop.width() / 2, desktop.y() + desktop.height() / 2) + offset;
+}
+
+void QtDialogs::MovePointer(QPoint offset) { QCursor::setPos(PointerTarget(offset)); }
+
+// ---- the test double ----
+
+void ScriptedDialogs::Record(DialogContent content) {
+  shown_.push_back(Shown{std::move(content), lastPointer_});
+  lastPointer_.reset();
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Next(bool wantFile) {
+  if (answers_.empty() || answers_.front().isFile != wantFile) {
+    ++unanswered_;
+    return std::nullopt;
+  }
+  Answer a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+void ScriptedDialogs::Warning(QWidget*, const QString& text) {
+  Record(DescribeMessage(DialogKind::kWarning, text));
+}
+
+void ScriptedDialogs::Message(QWidget*, const QString& text) {
+  Record(DescribeMessage(DialogKind::kMessage, text));
+}
+
+bool ScriptedDialogs::Confirm(QWidget*, const QString& text) {
+  Record(DescribeMessage(DialogKind::kConfirm, text));
+  auto a = Next(false);
+  return a && a->okOrYes;
+}
+
+bool ScriptedDialogs::Ask(QWidget*, const QString& text) {
+  Record(DescribeMessage(DialogKind::kQuestion, text));
+  auto a = Next(false);
+  return a && a->okOrYes;
+}
+
+void ScriptedDialogs::Error(QWidget*, const QString& text) {
+  Record(DescribeMessage(DialogKind::kError, text));
+}
+
+std::optional<QString> ScriptedDialogs::SaveFile(QWidget*, SaveDialogSettings& settings) {
+  Record(DescribeSaveDialog(settings));
+  auto a = Next(true);
+  if (!a || !a->okOrYes) return std::nullopt;
+  settings.fileName = a->path;
+  return a->path;
+}
+
+void ScriptedDialogs::MovePointer(QPoint offset) {
+  pointerMoves_.push_back(offset);
+  lastPointer_ = offset;
+}
+
+QStringList ScriptedDialogs::Texts() const {
+  QStringList texts;
+  for (const Shown& s : shown_) texts << s.content.text;
+  return texts;
+}
+
+void ScriptedDialogs::Clear() {
+  answers_.clear();
+  shown_.clear();
+  pointerMoves_.clear();
+  lastPointer_.reset();
+  unanswered_ = 0;
+}
+
+}  // namespace tovalin
