@@ -1,0 +1,103 @@
+#include "core/search/advanced_search.h"
+
+#include "core/base/call_record.h"
+#include "core/base/line_reader.h"
+#include "core/base/text.h"
+#include "core/search/notices.h"
+#include "core/search/scan_source.h"
+
+namespace tovalin {
+namespace {
+
+constexpr char kAnyCharacter = '?';
+constexpr size_t kComparedAfterAny = 10;
+
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Copy(text, start + 1, count) of the old string routines: clamped, never throws.
+std::string_view Piece(std::string_view text, size_t start, size_t count) {
+  if (start >= text.size()) return {};
+  return text.substr(start, count);
+}
+
+}  // namespace
+
+AdvancedCheck CheckAdvancedBoxes(const AdvancedBoxes& boxes) {
+  const std::string_view all[] = {boxes.call, boxes.name,  boxes.address, boxes.po_box,
+                                  boxes.town, boxes.state, boxes.zip,     boxes.licence_class};
+  bool any = false;
+  for (std::string_view box : all) any = any || !IsBoxEmpty(box);
+  if (!any) return AdvancedCheck::kNothingToSearch;
+  for (std::string_view box : all) {
+    if (box.find_first_of("'*") != std::string_view::npos) return AdvancedCheck::kSpecialCharacters;
+  }
+  return AdvancedCheck::kProceed;
+}
+
+bool IsPositionPattern(std::string_view call_box) {
+  return call_box.find(kAnyCharacter) != std::string_view::npos;
+}
+
+bool IsValidPositionPattern(std::string_view call_box) {
+  for (char c : call_box) {
+    if (!IsAsciiAlnum(c) && c != kAnyCharacter) return false;
+  }
+  return true;
+}
+
+bool MatchPositionPattern(std::string_view call, std::string_view pattern) {
+  if (call.size() != Trim(pattern).size()) return false;
+  size_t any = pattern.find(kAnyCharacter);
+  size_t after = 0;  // without a '?' the comparison starts at the first character
+  if (any != std::string_view::npos) {
+    if (!EqualsNoCase(Piece(pattern, 0, any), Piece(call, 0, any))) return false;
+    after = any + 1;
+  }
+  return EqualsNoCase(Piece(pattern, after, kComparedAfterAny),
+                      Piece(call, after, kComparedAfterAny));
+}
+
+ScanResult RunAdvancedScan(const std::filesystem::path& database, const AdvancedBoxes& boxes,
+                           const ScanSwitches& switches, const ScanHooks& hooks,
+                           const LineSink& sink) {
+  ScanResult result;
+  LineReader reader;
+  if (!OpenScanSource(database, reader, &result)) return result;
+
+  const bool position_mode = IsPositionPattern(boxes.call);
+  const bool pattern_valid = position_mode && IsValidPositionPattern(boxes.call);
+  const RecordCriteria criteria(position_mode ? AdvancedBoxes{} : boxes, true);
+
+  std::string_view line;
+  while (reader.Next(&line)) {
+    ++result.lines_read;
+    if (hooks.yield && hooks.yield(result.lines_read)) {
+      result.end = ScanEnd::kStopped;
+      return result;
+    }
+    const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
+    std::string_view call = RecordCall(line);
+    if (IsExcludedCallFormat(call, now.formats)) continue;
+    bool accepted;
+    if (position_mode) {
+      if (!pattern_valid) {
+        result.end = ScanEnd::kNotice;
+        result.message = kNoticePositionPattern;
+        return result;
+      }
+      accepted = MatchPositionPattern(call, boxes.call);
+    } else {
+      accepted = criteria.Matches(line, now.first_letter);
+    }
+    if (accepted) {
+      ++result.lines_accepted;
+      if (sink) sink(line);
+    }
+  }
+  FinishAtEnd(reader, &result);
+  return result;
+}
+
+}  // namespace tovalin

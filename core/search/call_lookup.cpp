@@ -1,0 +1,130 @@
+#include "core/search/call_lookup.h"
+
+#include "core/base/call_record.h"
+#include "core/base/line_reader.h"
+#include "core/base/text.h"
+#include "core/search/scan_source.h"
+#include "core/search/text_search.h"
+
+namespace tovalin {
+namespace {
+
+constexpr char kWildCard = '*';
+constexpr std::string_view kAnywhere = "**";
+constexpr std::string_view kPlaceholder = "Call";
+constexpr size_t kShortestCall = 4;
+constexpr size_t kLongestCall = 6;
+constexpr size_t kShortestWildCardText = 3;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t DigitCount(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += IsDigit(c) ? 1 : 0;
+  return n;
+}
+
+bool HasCallShape(std::string_view text) {
+  return text.size() >= kShortestCall && text.size() <= kLongestCall && DigitCount(text) <= 1;
+}
+
+bool HasWildCard(std::string_view text) { return text.find(kWildCard) != std::string_view::npos; }
+
+}  // namespace
+
+LookupCheck CheckSearchPress(std::string_view text) {
+  if (Trim(text).empty()) return LookupCheck::kNothing;
+  if (text.front() == kWildCard) return LookupCheck::kWildCardWarning;
+  if (!HasWildCard(text)) {
+    char first = ToLowerAscii(text.front());
+    bool call_letter = first == 'a' || first == 'k' || first == 'n' || first == 'w';
+    if (!HasCallShape(text) || !call_letter) return LookupCheck::kInvalidCallSign;
+  }
+  return LookupCheck::kProceed;
+}
+
+LookupCheck CheckEnterKey(std::string_view text) {
+  if (HasWildCard(text)) return CheckSearchPress(text);
+  if (text.empty() || text == kPlaceholder || !HasCallShape(text)) {
+    return LookupCheck::kInvalidCallSign;
+  }
+  return CheckSearchPress(text);
+}
+
+LookupPattern MakeLookupPattern(std::string_view text) {
+  LookupPattern pattern;
+  std::string_view t = Trim(text);
+  pattern.text = std::string(t);
+  if (size_t at = t.find(kAnywhere); at != std::string_view::npos) {
+    pattern.mode = LookupMode::kLineContains;
+    pattern.upper = ToUpper(t.substr(0, at));
+  } else if (size_t star = t.find(kWildCard); star != std::string_view::npos) {
+    pattern.mode = LookupMode::kCallContains;
+    pattern.upper = ToUpper(t.substr(0, star));
+  } else {
+    pattern.mode = LookupMode::kExact;
+    pattern.upper = ToUpper(t);
+    pattern.key = ToUpper(ExtractCallKey(t));
+    return pattern;
+  }
+  pattern.adds_rows = t.size() >= kShortestWildCardText;
+  return pattern;
+}
+
+bool MatchLookupLine(const LookupPattern& pattern, std::string_view line) {
+  switch (pattern.mode) {
+    case LookupMode::kLineContains:
+      return ContainsUpper(line, pattern.upper);
+    case LookupMode::kCallContains:
+      return ContainsUpper(RecordCall(line), pattern.upper);
+    case LookupMode::kExact:
+      return StartsWithUpper(line, pattern.upper) &&
+             RecordCall(line).size() == pattern.upper.size();
+  }
+  return false;
+}
+
+ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
+                     const LineSink& sink) {
+  ScanResult result;
+  const LookupPattern pattern = MakeLookupPattern(text);
+  const bool exact = pattern.mode == LookupMode::kExact;
+
+  uint64_t start = 0;
+  if (exact && !index.StartOffset(pattern.key, &start, &result.message)) {
+    result.end = ScanEnd::kReadError;
+    return result;
+  }
+  LineReader reader;
+  if (!OpenScanSource(index.Database(), reader, &result)) return result;
+  if (start > 0 && !reader.Seek(start)) {
+    FinishAtEnd(reader, &result);
+    return result;
+  }
+
+  std::string_view line;
+  while (reader.Next(&line)) {
+    if (!StartsWithUpper(line, pattern.key)) {
+      result.end = ScanEnd::kEndOfKeyBlock;
+      return result;
+    }
+    ++result.lines_read;
+    if (hooks.yield && hooks.yield(result.lines_read)) {
+      result.end = ScanEnd::kStopped;
+      return result;
+    }
+    if (!MatchLookupLine(pattern, line)) continue;
+    if (pattern.adds_rows) {
+      ++result.lines_accepted;
+      if (sink) sink(line);
+    }
+    if (exact) {
+      result.end = ScanEnd::kMatched;
+      return result;
+    }
+  }
+  FinishAtEnd(reader, &result);
+  return result;
+}
+
+}  // namespace tovalin
