@@ -17,6 +17,8 @@
 #include "app/criteria_help_panel.h"
 #include "app/names_panel.h"
 #include "app/speed_button.h"
+#include "widgets/led.h"
+#include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
 
@@ -29,6 +31,26 @@ const QColor kYellow(255, 255, 0);
 constexpr int kLabelShift = 4;
 
 }  // namespace
+
+std::string Latin1(const QString& text) {
+  std::string bytes(static_cast<size_t>(text.size()), '\0');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    bytes[static_cast<size_t>(i)] = c <= 0xFF ? static_cast<char>(c) : '\x7F';
+  }
+  return bytes;
+}
+
+QString FromLatin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ScanProgressPercent(uint64_t lines_read, int64_t record_count) {
+  if (record_count <= 0) return 100;
+  const auto count = static_cast<uint64_t>(record_count);
+  if (lines_read >= count) return 100;
+  return static_cast<int>((200 * lines_read + count) / (2 * count));  // halves round up
+}
 
 TAdvancedPanel::TAdvancedPanel(QWidget* parent) : QWidget(parent) {
   BuildLayout();
@@ -62,6 +84,8 @@ void TAdvancedPanel::ConnectHandlers() {
     connect(box, &QAbstractButton::toggled, this, &TAdvancedPanel::UpdateExcludeLook);
   }
   connect(CheckBox6, &QCheckBox::toggled, this, &TAdvancedPanel::CheckBox6Click);
+  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6})
+    connect(box, &QAbstractButton::toggled, this, &TAdvancedPanel::UpdateSwitches);
   connect(Panel17, &TCriteriaHelpPanel::clicked, this, &TAdvancedPanel::Panel17Click);
   connect(Panel16, &TNamesPanel::closeClicked, this, &TAdvancedPanel::EncartaButton2Click);
   connect(Panel16, &TNamesPanel::memoClicked, this, &TAdvancedPanel::Memo3Click);
@@ -73,7 +97,47 @@ void TAdvancedPanel::ConnectHandlers() {
   connect(Timer3, &QTimer::timeout, this, &TAdvancedPanel::Timer3Timer);
 }
 
+// --- Shared by both scans ----------------------------------------------------
+
+void TAdvancedPanel::SetBoxesEnabled(bool enabled) {
+  for (QLineEdit* box : boxes_) box->setEnabled(enabled);
+}
+
+void TAdvancedPanel::Warn(const QString& text, QPoint pointer) {
+  if (host_.warning) host_.warning(text, pointer);
+}
+
+void TAdvancedPanel::ShowProgress(uint64_t lines_read) {
+  const int64_t record_count = host_.recordCount ? host_.recordCount() : 0;
+  PieProgressBar2->SetPosition(ScanProgressPercent(lines_read, record_count));
+}
+
+void TAdvancedPanel::Blink(TSpeedButton* button, int* phase) {
+  if (*phase == 0) {
+    LEDS2->SetLit(true);
+    button->SetCaptionColor(kNavy);
+    *phase = 1;
+  } else {
+    LEDS2->SetLit(false);
+    button->SetCaptionColor(kRed);
+    *phase = 0;
+  }
+}
+
+void TAdvancedPanel::StopRunningScan() {
+  if (advancedRunning_) StopAdvancedScan();
+  if (similarRunning_) StopSimilarScan();
+}
+
 // --- Filters ----------------------------------------------------------------
+
+// The running scan reads these for every line, so a change applies from the
+// next line on.
+void TAdvancedPanel::UpdateSwitches() {
+  for (size_t i = 0; i < formatBoxes_.size(); ++i)
+    switches_.formats.ticked[i] = formatBoxes_[i]->isChecked();
+  switches_.first_letter = CheckBox6->isChecked();
+}
 
 void TAdvancedPanel::UpdateExcludeLook() {
   bool any = false;

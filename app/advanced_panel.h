@@ -15,6 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "core/search/record_criteria.h"
+#include "core/search/scan_hooks.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -28,6 +32,8 @@ class QTimer;
 namespace tovalin {
 
 class TCriteriaHelpPanel;
+class TForm1;
+class TPersistentForm;
 class TNamesPanel;
 class TLED;
 class TPieProgressBar;
@@ -52,15 +58,33 @@ struct AdvancedPanelHost {
   // Messages: every one goes through the window's dialog seam, which also moves
   // the mouse pointer to its place relative to the desktop's centre first.
   std::function<void(const QString& text, QPoint pointer)> warning;
+  // The error box, for a database that cannot be read during a scan.
+  std::function<void(const QString& text)> showError;
   std::function<bool(const QString& text, QPoint pointer)> askYesNo;
   // A click on a caption label of the panel (the window's Label2Click).
   std::function<void()> captionLabelClicked;
+  // True while a search of the window's own (the call lookup) runs; the
+  // panel's scans do not start then.
+  std::function<bool()> otherSearchRunning;
 };
+
+// The host that the main window lends its panel (advanced_panel_host.cpp).
+AdvancedPanelHost MakeAdvancedPanelHost(TForm1& form);
 
 // Pointer offsets from the desktop's centre before each message.
 inline constexpr QPoint kPointerSpecialChars{10, 25};
 inline constexpr QPoint kPointerNotBuilt{10, 35};
 inline constexpr QPoint kPointerClearQuestion{-25, 35};
+
+// Box texts and database bytes: 8-bit text. A character beyond Latin-1 becomes
+// DEL, which no call or criterion character equals.
+std::string Latin1(const QString& text);
+QString FromLatin1(std::string_view text);
+
+// The progress of a scan: 100 x lines read / RecordCount rounded to a whole
+// percentage, at most 100 (also when RecordCount is 0 or smaller than the
+// database, as after a database replaced without a build).
+int ScanProgressPercent(uint64_t lines_read, int64_t record_count);
 
 class TAdvancedPanel : public QWidget {
   Q_OBJECT
@@ -74,6 +98,9 @@ class TAdvancedPanel : public QWidget {
   ~TAdvancedPanel() override;
 
   void SetHost(AdvancedPanelHost host);
+  // Registers the panel's components with the placement store, in the order
+  // of its design; call before the store is read.
+  void RegisterComponents(TPersistentForm& form);
   const AdvancedPanelHost& Host() const { return host_; }
 
   // The eight criterion boxes, by their names: Edit1AS Call, Edit2AS Name,
@@ -157,18 +184,38 @@ class TAdvancedPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Counts the scan loops on the stack while one runs.
+  struct ScanDepthGuard {
+    explicit ScanDepthGuard(int* depth) : depth_(depth) { ++*depth_; }
+    ~ScanDepthGuard() { --*depth_; }
+    ScanDepthGuard(const ScanDepthGuard&) = delete;
+    ScanDepthGuard& operator=(const ScanDepthGuard&) = delete;
+    int* depth_;
+  };
+
   void BuildLayout();
   void ConnectHandlers();
+  void UpdateSwitches();
   void SetBoxesEnabled(bool enabled);
   bool AnyBoxFilled() const;
+  AdvancedBoxes BoxTexts() const;
+  void Warn(const QString& text, QPoint pointer);
+  // Progress of a scan: lines read as a rounded percentage of RecordCount.
+  void ShowProgress(uint64_t lines_read);
+  // One blink step of a running scan's LED and button caption.
+  void Blink(TSpeedButton* button, int* phase);
+  void StopAdvancedScan();
+  void StopSimilarScan();
   void EndAdvancedScanLook();
   void EndSimilarScanLook();
 
   AdvancedPanelHost host_;
   std::array<QLineEdit*, 8> boxes_{};
   std::array<QCheckBox*, 5> formatBoxes_{};
+  ScanSwitches switches_;  // the filters as the running scan reads them per line
   bool advancedRunning_ = false;
   bool similarRunning_ = false;
+  int scanDepth_ = 0;
   int timer2Phase_ = 0;
   int timer3Phase_ = 0;
   QString pickedName_;

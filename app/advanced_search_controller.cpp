@@ -1,0 +1,139 @@
+// "Search" on the advanced-search panel: the checks, the scan of the whole
+// database through the core with the window served every time slice, the
+// blinking of Timer2, the progress, and the end with its "Not found" row.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/advanced_panel.h"
+#include "app/speed_button.h"
+#include "app/window_wait.h"
+#include "core/base/program_folder.h"
+#include "core/search/advanced_search.h"
+#include "core/search/notices.h"
+#include "widgets/led.h"
+#include "widgets/pie_progress_bar.h"
+
+namespace tovalin {
+
+namespace {}  // namespace
+
+void TAdvancedPanel::SpeedButton6Click() { RunAdvancedSearch(); }
+
+AdvancedBoxes TAdvancedPanel::BoxTexts() const {
+  auto text = [](const QLineEdit* box) { return Latin1(box->text()); };
+  AdvancedBoxes boxes;
+  boxes.call = text(Edit1AS);
+  boxes.name = text(Edit2AS);
+  boxes.address = text(Edit3AS);
+  boxes.town = text(Edit4AS);
+  boxes.state = text(Edit5AS);
+  boxes.zip = text(Edit6AS);
+  boxes.licence_class = text(Edit7AS);
+  boxes.po_box = text(Edit8AS);
+  return boxes;
+}
+
+void TAdvancedPanel::RunAdvancedSearch() {
+  // While the similar scan runs, or while a stopped scan is still winding
+  // down, this button does nothing: one scan at a time.
+  if (similarRunning_ || (!advancedRunning_ && scanDepth_ > 0)) return;
+  if (!advancedRunning_ && host_.otherSearchRunning && host_.otherSearchRunning()) return;
+
+  switch (CheckAdvancedBoxes(BoxTexts())) {
+    case AdvancedCheck::kNothingToSearch:
+      return;
+    case AdvancedCheck::kSpecialCharacters:
+      Warn(FromLatin1(kNoticeQuoteAndStar), kPointerSpecialChars);
+      return;
+    case AdvancedCheck::kProceed:
+      break;
+  }
+  if (advancedRunning_) {  // the second press stops the scan
+    StopAdvancedScan();
+    return;
+  }
+  const std::filesystem::path database = ProgramFolder(host_.programFolder).Database();
+  if (!IsDatabaseBuilt(database)) {
+    Warn(FromLatin1(kWarningNotBuilt), kPointerNotBuilt);
+    if (host_.edit1) host_.edit1->clear();
+    return;
+  }
+
+  // The scan starts.
+  advancedRunning_ = true;
+  SpeedButton6->setText("Searching");
+  if (host_.edit1) host_.edit1->setEnabled(false);
+  Timer2->start();
+  SetBoxesEnabled(false);
+  PieProgressBar2->SetPosition(0);
+
+  ScanResult result;
+  {
+    const ScanDepthGuard depth(&scanDepth_);
+    TimeSlice slice;
+    ScanHooks hooks;
+    hooks.switches = &switches_;
+    hooks.yield = [&](uint64_t lines_read) {
+      if (slice.Due()) {
+        ShowProgress(lines_read);
+        ProcessPendingEvents();
+      }
+      return !advancedRunning_;
+    };
+    result = RunAdvancedScan(database, BoxTexts(), switches_, hooks, [&](std::string_view line) {
+      if (host_.breakOutCall) host_.breakOutCall(std::string(line));
+      if (host_.fitColumns) host_.fitColumns();
+    });
+  }
+
+  // A stop, the position-pattern notice and a read error end the scan early:
+  // no "Not found" row follows.
+  bool ended_early = result.end == ScanEnd::kStopped;
+  if (result.end == ScanEnd::kNotice) {
+    Warn(FromLatin1(result.message), kPointerSpecialChars);
+    ended_early = true;
+  } else if (result.end == ScanEnd::kReadError) {
+    if (host_.showError) host_.showError(FromLatin1(result.message));
+    ended_early = true;
+  }
+  if (host_.autoScroll) host_.autoScroll();
+  const bool found = ended_early || result.Found() || (host_.recordFound && host_.recordFound());
+  if (found) {
+    if (host_.setRecordFound) host_.setRecordFound(false);
+  } else if (host_.addNotFoundRow) {
+    host_.addNotFoundRow(host_.edit1 ? host_.edit1->text() : QString());
+  }
+  // After a stop the panel is idle already; no other scan can have started
+  // meanwhile, so returning it to idle again changes nothing.
+  EndAdvancedScanLook();
+  if (host_.edit1) host_.edit1->setEnabled(true);
+  if (host_.speedButton1) host_.speedButton1->setEnabled(true);
+}
+
+void TAdvancedPanel::StopAdvancedScan() {
+  advancedRunning_ = false;
+  Timer2->stop();
+  SpeedButton6->SetCaptionColor(kNavy);
+  SpeedButton6->setText("Search");
+  PieProgressBar2->SetPosition(0);
+  LEDS2->SetLit(false);
+  if (host_.fitColumns) host_.fitColumns();
+  SetBoxesEnabled(true);
+}
+
+void TAdvancedPanel::EndAdvancedScanLook() {
+  advancedRunning_ = false;
+  if (host_.fitColumns) host_.fitColumns();
+  Timer2->stop();
+  SetBoxesEnabled(true);
+  SpeedButton6->SetCaptionColor(kNavy);
+  SpeedButton6->setText("Search");
+  PieProgressBar2->SetPosition(0);
+  LEDS2->SetLit(false);
+}
+
+void TAdvancedPanel::Timer2Timer() { Blink(SpeedButton6, &timer2Phase_); }
+
+}  // namespace tovalin
