@@ -1,0 +1,106 @@
+// Processes 5 to 8: read CDtemp.dat into memory, give each record its sort
+// header, sort, keep one record per call sign, and write the new
+// Tovalmaster.dat with its position index Recpos.dat.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "core/base/call_record.h"
+#include "core/base/file_writer.h"
+#include "core/base/program_folder.h"
+#include "core/base/text.h"
+#include "core/build/build_run.h"
+#include "core/build/header_list.h"
+
+namespace tovalin {
+
+namespace {
+
+bool RenameInto(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::string* error) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) *error = "Cannot replace file " + to.string() + ": " + ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+bool BuildRun::Processes5To8() {
+  std::string error;
+
+  // Process 5. The new database is written under a temporary name; the
+  // previous Tovalmaster.dat stays in place until the new pair is complete.
+  Started(5, std::nullopt);
+  FileWriter master;
+  if (!master.Open(Path(kNewTovalmasterFile), &error)) return Fail(error);
+  std::string records_text;
+  if (!ReadWholeFile(Path(kCDtempFile), &records_text, &error)) return Fail(error);
+  std::vector<std::string_view> records = SplitWholeTextViews(records_text);
+
+  // Process 6.
+  const size_t count = records.size();
+  Started(6, count);
+  HeaderList headers;
+  headers.Reserve(records_text.size() + 8 * count, count);
+  for (size_t i = 0; i < count; ++i) {
+    callbacks_.OnProgress(static_cast<int>(uint64_t{100} * i / count));
+    headers.Add(records[i]);
+  }
+  callbacks_.OnProgress(100);
+
+  // Process 7. The record list goes before the sort, so that only one copy of
+  // the records is held while sorting.
+  Started(7, std::nullopt);
+  std::vector<std::string_view>().swap(records);
+  std::string().swap(records_text);
+  headers.Sort();
+  if (headers.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    return Fail("Too many records for the database: " + std::to_string(headers.size()));
+  }
+  result_.record_count = static_cast<int32_t>(headers.size());
+  FileWriter recpos;
+  if (!recpos.Open(Path(kNewRecposFile), &error)) return Fail(error);
+
+  // Process 8. Of each run of entries with the same Call one is written: the
+  // one with the numerically greatest identifier. Recpos.dat gets a line
+  // whenever the call key of a written record differs from the one before.
+  const size_t entries = headers.size();
+  Started(8, entries);
+  int64_t written = 0;
+  std::string_view previous_key;
+  index_lines_.clear();
+  headers.ForEachKept(
+      [&](size_t kept) {
+        std::string_view header = headers[kept];
+        ++written;
+        master.WriteLine(header);
+        std::string_view key = ExtractCallKey(HeaderCall(header));
+        if (key != previous_key) {
+          std::string line(key);
+          line.push_back('^');
+          line.append(std::to_string(written));
+          recpos.WriteLine(line);
+          index_lines_.push_back(std::move(line));
+          previous_key = key;
+        }
+      },
+      [&](size_t i) { callbacks_.OnProgress(static_cast<int>(uint64_t{100} * i / entries)); });
+  result_.written_records = written;
+
+  if (!master.Close(&error, options_.sync_to_disk) ||
+      !recpos.Close(&error, options_.sync_to_disk)) {
+    return Fail(error);
+  }
+  headers.Release();
+  if (!TruncateIntermediates(&error)) return Fail(error);
+  // The folder holds a whole old pair until here and a whole new pair after.
+  if (!RenameInto(Path(kNewTovalmasterFile), Path(kTovalmasterFile), &error) ||
+      !RenameInto(Path(kNewRecposFile), Path(kRecposFile), &error)) {
+    return Fail(error);
+  }
+  return true;
+}
+
+}  // namespace tovalin

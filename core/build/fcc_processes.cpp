@@ -1,0 +1,184 @@
+// Processes 1 to 4: find the bad records of EN.dat, convert EN.dat (with the
+// repair) and AM.dat into ENtemp.dat and AMtemp.dat, and merge ENtemp.dat,
+// AMtemp.dat and HD.dat by identifier into CDtemp.dat.
+#include <string>
+
+#include "core/base/file_writer.h"
+#include "core/base/line_reader.h"
+#include "core/base/program_folder.h"
+#include "core/base/text.h"
+#include "core/build/build_run.h"
+#include "core/build/en_repair_reader.h"
+#include "core/build/fcc_records.h"
+
+namespace tovalin {
+
+bool BuildRun::Process1() {
+  LineReader en;
+  std::string error;
+  uint64_t size = 0;
+  if (!en.Open(Path(kEnFile), &error)) return Fail(error);
+  if (!FileSize(Path(kEnFile), &size)) return false;
+  Started(1, size);
+
+  ByteProgress progress(callbacks_, size);
+  BadRecordFinder finder;
+  std::string_view line;
+  while (en.Next(&line)) {
+    finder.AddLine(line);
+    progress.Line(line.size());
+  }
+  if (en.Failed()) return Fail(en.Error());
+  callbacks_.OnProgress(100);
+
+  bad_records_ = finder.TakeList();
+  callbacks_.OnNotice(std::to_string(bad_records_.size() - 1) +
+                      std::string(kBadRecordNoticeSuffix));
+
+  FileWriter errors;
+  if (!errors.Open(Path(kErrorsFile), &error)) return Fail(error);
+  for (const std::string& entry : bad_records_) errors.WriteLine(entry);
+  if (!errors.Close(&error)) return Fail(error);
+  return true;
+}
+
+bool BuildRun::Process2() {
+  LineReader en;
+  FileWriter en_temp;
+  std::string error;
+  uint64_t size = 0;
+  if (!en.Open(Path(kEnFile), &error)) return Fail(error);
+  if (!en_temp.Open(Path(kENtempFile), &error)) return Fail(error);
+  if (!FileSize(Path(kEnFile), &size)) return false;
+  Started(2, size);
+
+  ByteProgress progress(callbacks_, size);
+  auto on_line = [&progress](size_t length) { progress.Line(length); };
+  EnRepairReader records(en, bad_records_);
+  std::string out;
+  std::string_view record;
+  for (;;) {
+    EnRepairReader::Status status = records.Next(&record, on_line);
+    if (status == EnRepairReader::Status::kEnd) break;
+    if (status == EnRepairReader::Status::kHalt) {
+      en_temp.Abandon();
+      return Fail(records.HaltMessage(), BuildErrorKind::kWarning);
+    }
+    out.clear();
+    AppendENtempRecord(record, &out);
+    out.append(kCrLf);
+    en_temp.Write(out);
+    if (!en_temp.ok()) break;
+  }
+  if (en.Failed()) return Fail(en.Error());
+  if (!en_temp.ok()) return Fail(en_temp.Error());
+  callbacks_.OnProgress(100);
+  if (!en_temp.Close(&error)) return Fail(error);
+  return true;
+}
+
+bool BuildRun::Process3() {
+  LineReader am;
+  FileWriter am_temp;
+  std::string error;
+  uint64_t size = 0;
+  if (!am.Open(Path(kAmFile), &error)) return Fail(error);
+  if (!am_temp.Open(Path(kAMtempFile), &error)) return Fail(error);
+  if (!FileSize(Path(kAmFile), &size)) return false;
+  Started(3, size);
+
+  ByteProgress progress(callbacks_, size);
+  std::string out;
+  std::string_view line;
+  while (am.Next(&line)) {
+    progress.Line(line.size());
+    out.clear();
+    AppendAMtempRecord(RemoveRecordType(line), &out);
+    out.append(kCrLf);
+    am_temp.Write(out);
+    if (!am_temp.ok()) break;
+  }
+  if (am.Failed()) return Fail(am.Error());
+  if (!am_temp.ok()) return Fail(am_temp.Error());
+  callbacks_.OnProgress(100);
+  if (!am_temp.Close(&error)) return Fail(error);
+  return true;
+}
+
+namespace {
+
+// The identifier of an HD.dat record without its record type: field 2.
+std::string_view HdIdentifier(std::string_view hd_record) {
+  size_t sep = hd_record.find(kFccSeparator);
+  return sep == std::string_view::npos ? std::string_view{} : hd_record.substr(0, sep);
+}
+
+}  // namespace
+
+bool BuildRun::Process4() {
+  LineReader am_temp, hd, en_temp;
+  FileWriter cd_temp;
+  std::string error;
+  uint64_t size = 0;
+  if (!am_temp.Open(Path(kAMtempFile), &error) || !hd.Open(Path(kHdFile), &error) ||
+      !en_temp.Open(Path(kENtempFile), &error)) {
+    return Fail(error);
+  }
+  if (!cd_temp.Open(Path(kCDtempFile), &error)) return Fail(error);
+  if (!FileSize(Path(kENtempFile), &size)) return false;
+  Started(4, size);
+
+  // AM.dat drives the merge: each AMtemp record is used once; ENtemp and HD.dat
+  // records without an AMtemp record of the same identifier are passed over.
+  // ENtemp and AMtemp identifiers hold cleaned text (no '^', line feed or byte
+  // 0); the HD.dat identifier is compared as if it were cleaned the same way.
+  // E and H are copied: testing a reader for its end may reuse its buffer.
+  ByteProgress progress(callbacks_, size);
+  std::string out, e, h;
+  std::string_view line, a;
+  auto read_e = [&]() {
+    if (!en_temp.Next(&line)) return false;
+    e.assign(line);
+    progress.Line(e.size());
+    return true;
+  };
+  auto read_h = [&]() {
+    if (!hd.Next(&line)) return false;
+    h.assign(RemoveRecordType(line));
+    return true;
+  };
+  while (!en_temp.AtEnd() && !am_temp.AtEnd() && !hd.AtEnd()) {
+    if (!read_e() || !am_temp.Next(&a) || !read_h()) break;
+    const std::string_view a_id = TempRecordIdentifier(a);
+    while (TempRecordIdentifier(e) != a_id && !en_temp.AtEnd()) {
+      if (!read_e()) break;
+    }
+    while (!SameCleanText(a_id, HdIdentifier(h)) && !hd.AtEnd()) {
+      if (!read_h()) break;
+    }
+    if (en_temp.Failed() || hd.Failed()) break;
+    const std::string_view e_id = TempRecordIdentifier(e);
+    if (e_id != a_id || !SameCleanText(e_id, HdIdentifier(h))) {
+      std::string message(kUnrecoverableMessage);
+      message.append(e).append(" / ").append("AMt = ").append(a);
+      message.append("\r").append(", program terminated.");
+      cd_temp.Abandon();
+      return Fail(std::move(message), BuildErrorKind::kPlain);
+    }
+    out.clear();
+    if (AppendCDtempRecord(e, a, h, &out)) {
+      out.append(kCrLf);
+      cd_temp.Write(out);
+      if (!cd_temp.ok()) break;
+    }
+  }
+  for (LineReader* reader : {&en_temp, &am_temp, &hd}) {
+    if (reader->Failed()) return Fail(reader->Error());
+  }
+  if (!cd_temp.ok()) return Fail(cd_temp.Error());
+  callbacks_.OnProgress(100);
+  if (!cd_temp.Close(&error)) return Fail(error);
+  return true;
+}
+
+}  // namespace tovalin

@@ -1,0 +1,186 @@
+#include "core/build/fcc_records.h"
+
+#include "core/base/call_record.h"
+#include "core/base/line_reader.h"
+#include "core/base/text.h"
+
+namespace tovalin {
+
+namespace {
+
+// The fields an EN.dat record gives, up to field 20 (the PO box).
+constexpr int kLastEnField = 20;
+
+// Splits fields 2 to last of a record without record type into fields[2..last]
+// in one pass (the fields are short, so a byte loop beats a search per field).
+void SplitFields(std::string_view record, int last, std::string_view* fields) {
+  const char* p = record.data();
+  const size_t size = record.size();
+  size_t start = 0;
+  int n = 2;
+  for (size_t i = 0; i < size && n <= last; ++i) {
+    if (p[i] == kFccSeparator) {
+      fields[n++] = std::string_view(p + start, i - start);
+      start = i + 1;
+    }
+  }
+  for (; n <= last; ++n) fields[n] = {};
+}
+
+void AppendFieldAndCaret(std::string_view text, std::string* out) {
+  AppendCleanField(text, out);
+  out->push_back('^');
+}
+
+}  // namespace
+
+std::string_view RemoveRecordType(std::string_view line) {
+  size_t sep = line.find(kFccSeparator);
+  return sep == std::string_view::npos ? line : line.substr(sep + 1);
+}
+
+std::string_view FccField(std::string_view record, int n) {
+  if (n < 2) return {};
+  size_t start = 0;
+  for (int k = 2; k < n; ++k) {
+    size_t sep = record.find(kFccSeparator, start);
+    if (sep == std::string_view::npos) return {};
+    start = sep + 1;
+  }
+  size_t end = record.find(kFccSeparator, start);
+  if (end == std::string_view::npos) return {};
+  return record.substr(start, end - start);
+}
+
+void AppendCleanField(std::string_view text, std::string* out) {
+  size_t at = out->size();
+  out->append(text);
+  char* p = out->data() + at;
+  for (size_t i = 0; i < text.size(); ++i) p[i] = CleanFieldChar(p[i]);
+}
+
+bool SameCleanText(std::string_view clean, std::string_view raw) {
+  if (clean.size() != raw.size()) return false;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (clean[i] != CleanFieldChar(raw[i])) return false;
+  }
+  return true;
+}
+
+void BadRecordFinder::AddLine(std::string_view line) {
+  if (line.empty()) {
+    if (previous_ == Previous::kRecord) {
+      list_.push_back(last_identifier_);
+      expect_continuation_ = true;
+    }
+    previous_ = Previous::kEmpty;
+    return;
+  }
+  if (expect_continuation_) {
+    // The rest of a broken record: it is joined to the listed line in process 2.
+    expect_continuation_ = false;
+    previous_ = Previous::kContinuation;
+    return;
+  }
+  std::string_view rest = RemoveRecordType(line);
+  size_t sep = rest.find(kFccSeparator);
+  last_identifier_.assign(sep == std::string_view::npos ? std::string_view{} : rest.substr(0, sep));
+  previous_ = Previous::kRecord;
+}
+
+std::vector<std::string> BadRecordFinder::TakeList() {
+  std::vector<std::string> list = std::move(list_);
+  list.emplace_back(kBadRecordSentinel);
+  list_.clear();
+  previous_ = Previous::kNothing;
+  expect_continuation_ = false;
+  return list;
+}
+
+std::vector<std::string> FindBadRecords(std::string_view en_text) {
+  LineReader reader;
+  reader.OpenMemory(en_text);
+  BadRecordFinder finder;
+  std::string_view line;
+  while (reader.Next(&line)) finder.AddLine(line);
+  return finder.TakeList();
+}
+
+void AppendENtempRecord(std::string_view record, std::string* out) {
+  std::string_view f[kLastEnField + 1];
+  SplitFields(record, kLastEnField, f);
+  const std::string_view identifier = f[2], call = f[5], name = f[8], street = f[16], town = f[17],
+                         state = f[18], zip = f[19], po_box_text = f[20];
+  AppendFieldAndCaret(identifier, out);
+  AppendFieldAndCaret(call, out);
+  AppendFieldAndCaret(name, out);
+  if (street.empty() && !po_box_text.empty()) {
+    out->append("PO BOX ");
+    AppendFieldAndCaret(po_box_text, out);
+  } else {
+    AppendFieldAndCaret(street, out);
+  }
+  AppendFieldAndCaret(town, out);
+  AppendFieldAndCaret(state, out);
+  AppendFieldAndCaret(zip, out);
+  // The PO box without leading and trailing blanks and control characters;
+  // a byte 0 or line feed counts as a blank, so cleaning first changes nothing.
+  AppendFieldAndCaret(Trim(po_box_text), out);
+}
+
+std::string BuildENtempRecord(std::string_view record) {
+  std::string out;
+  AppendENtempRecord(record, &out);
+  return out;
+}
+
+void AppendAMtempRecord(std::string_view record, std::string* out) {
+  std::string_view f[17];
+  SplitFields(record, 16, f);
+  AppendFieldAndCaret(f[2], out);   // identifier
+  AppendFieldAndCaret(f[5], out);   // call sign
+  AppendFieldAndCaret(f[16], out);  // previous call sign
+  AppendCleanField(f[6], out);      // operator class
+}
+
+std::string BuildAMtempRecord(std::string_view record) {
+  std::string out;
+  AppendAMtempRecord(record, &out);
+  return out;
+}
+
+bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
+                        std::string_view hd_record, std::string* out) {
+  std::string_view f[10];
+  SplitFields(hd_record, 9, f);
+  const std::string_view status = f[6], expdt = f[9];
+  if (status.empty() || ToUpperAscii(status[0]) != 'A') return false;
+
+  // R is E, Expdt and '^' without leading and trailing blanks and control
+  // characters; it ends in '^', so only leading ones can go.
+  size_t at = out->size();
+  out->append(en_temp);
+  AppendFieldAndCaret(expdt, out);
+  size_t lead = 0;
+  while (IsTrimmed((*out)[at + lead])) ++lead;
+  if (lead > 0) out->erase(at, lead);
+  out->append(RecordField(am_temp, 3));
+  out->push_back('^');
+  char last = am_temp.empty() ? '^' : am_temp.back();
+  out->push_back(last == '^' ? '?' : last);
+  return true;
+}
+
+std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
+                              std::string_view hd_record) {
+  std::string out;
+  AppendCDtempRecord(en_temp, am_temp, hd_record, &out);
+  return out;
+}
+
+std::string_view TempRecordIdentifier(std::string_view temp_record) {
+  size_t sep = temp_record.find('^');
+  return sep == std::string_view::npos ? std::string_view{} : temp_record.substr(0, sep);
+}
+
+}  // namespace tovalin
