@@ -82,4 +82,22 @@ QPixmap MakeDownloadPicture() {
   return picture;
 }
 
+QPixmap MakeAdvancedSearchGlyph() {
+  QPixmap glyph(26, 16);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // A small form with three lines of boxes.
+  p.setPen(QColor(0, 0, 128));
+  p.setBrush(QColor(255, 255, 206));
+  p.drawRect(QRectF(1.5, 1.5, 14, 13));
+  for (int i = 0; i < 3; ++i) p.drawLine(QPointF(4, 5 + i * 3.5), QPointF(13, 5 + i * 3.5));
+  // The magnifying glass.
+  p.setPen(QPen(QColor(0, 0, 128), 2));
+  p.setBrush(QColor(200, 230, 255, 200));
+  p.drawEllipse(QPointF(17.5, 7), 4.5, 4.5);
+  p.drawLine(QPointF(20.8, 10.3), QPointF(24.5, 14));
+  return glyph;
+}
+
 }  // namespace tovalin

@@ -11,4 +11,7 @@ inline constexpr int kDownloadPictureHeight = 161;
 
 QPixmap MakeDownloadPicture();
 
+// The picture of the advanced-search button: a magnifying glass over a form.
+QPixmap MakeAdvancedSearchGlyph();
+
 }  // namespace tovalin

@@ -93,9 +93,7 @@ void TGridTableModel::GridReset() {
     if (grid_->rowHeight(row) != kDataRowHeight) emit RowHeightNeeded(row, grid_->rowHeight(row));
 }
 
-void TGridTableModel::RowHeightChanged(int row) {
-  emit RowHeightNeeded(row, grid_->rowHeight(row));
-}
+void TGridTableModel::RowHeightChanged(int row) { emit RowHeightNeeded(row, grid_->rowHeight(row)); }
 void TGridTableModel::ColumnWidthsChanged() { emit ColumnWidthsNeeded(); }
 void TGridTableModel::SelectionCleared() { emit SelectionClearNeeded(); }
 void TGridTableModel::TopRowChanged(int top_row) { emit TopRowNeeded(top_row); }
@@ -247,6 +245,14 @@ void TStringGridView::ClearViewSelection() {
   selectionModel()->clearCurrentIndex();
   selectionModel()->clearSelection();
   programmatic_ = false;
+}
+
+void TStringGridView::EndEditing() {
+  if (state() != QAbstractItemView::EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
 }
 
 void TStringGridView::ScrollToGridRow(int top) {

@@ -107,6 +107,8 @@ class TStringGridView : public QTableView {
   void ApplyColumnWidths();
   // No highlighted cell and no current cell; the select-cell event is not raised.
   void ClearViewSelection();
+  // Commits and closes an open cell editor.
+  void EndEditing();
   // Makes grid row top the first visible data row.
   void ScrollToGridRow(int top);
   // The text measure the model fits columns with: this grid's font.

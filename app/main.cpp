@@ -2,8 +2,13 @@
 
 #include <QApplication>
 
+#include "app/main_window.h"
+#include "app/persistent_form.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  app.setApplicationName("Tovalin");
-  return 0;
+  app.setApplicationName(tovalin::ApplicationTitle());
+  tovalin::TForm1 form;
+  form.show();
+  return app.exec();
 }
