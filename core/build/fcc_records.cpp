@@ -123,9 +123,12 @@ void AppendENtempRecord(std::string_view record, std::string* out) {
   AppendFieldAndCaret(town, out);
   AppendFieldAndCaret(state, out);
   AppendFieldAndCaret(zip, out);
-  // The PO box without leading and trailing blanks and control characters;
-  // a byte 0 or line feed counts as a blank, so cleaning first changes nothing.
-  AppendFieldAndCaret(Trim(po_box_text), out);
+  // The PO box without leading and trailing blanks and control characters,
+  // cleaned first: a '^' at either end becomes a blank and goes too.
+  size_t begin = 0, end = po_box_text.size();
+  while (begin < end && IsTrimmed(CleanFieldChar(po_box_text[begin]))) ++begin;
+  while (end > begin && IsTrimmed(CleanFieldChar(po_box_text[end - 1]))) --end;
+  AppendFieldAndCaret(po_box_text.substr(begin, end - begin), out);
 }
 
 std::string BuildENtempRecord(std::string_view record) {
