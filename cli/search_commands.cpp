@@ -1,11 +1,200 @@
+// tovalin-cli lookup | search | similar: the three searches of the window over
+// <dir>/FCCdatabase/Tovalmaster.dat, with their own notices on stderr.
 #include <CLI/CLI.hpp>
-
-#include <iostream>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "cli/commands.h"
+#include "cli/output.h"
+#include "core/base/program_folder.h"
+#include "core/base/text.h"
+#include "core/search/advanced_search.h"
+#include "core/search/call_lookup.h"
+#include "core/search/lookup_index.h"
+#include "core/search/notices.h"
+#include "core/search/similar_search.h"
 
 namespace tovalin::cli {
+namespace {
 
-void RegisterSearchCommands(CLI::App&, const GlobalOptions&, int*) {}
+// The system's messages break their lines with a carriage return, which a
+// terminal would use to overwrite the line.
+void Tell(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\r') c = '\n';
+  }
+  std::fprintf(stderr, "%s\n", out.c_str());
+}
+
+struct SearchArgs {
+  std::string text;  // lookup TEXT, similar CALL
+  AdvancedBoxes boxes;
+  bool first_letter = false;
+  std::string exclude;
+};
+
+void AddNarrowingOptions(CLI::App* command, SearchArgs* args) {
+  command->add_option("--name", args->boxes.name, "Name criterion");
+  command->add_option("--address", args->boxes.address, "Address criterion");
+  command->add_option("--pobox", args->boxes.po_box, "PO box criterion");
+  command->add_option("--town", args->boxes.town, "Town criterion");
+  command->add_option("--state", args->boxes.state, "State criterion");
+  command->add_option("--zip", args->boxes.zip, "Zip criterion");
+  command->add_option("--class", args->boxes.licence_class, "Licence class criterion");
+  command->add_option("--exclude", args->exclude,
+                      "Leave out calls of these shapes: a comma-separated list of 1x2, 2x1, "
+                      "2x2, 1x3, 2x3");
+}
+
+// The call-format filters named by --exclude; false for an unknown shape.
+bool ParseExclude(std::string_view list, CallFormatFilters* filters) {
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    std::string_view caption = Trim(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    if (caption.empty()) continue;
+    std::optional<CallFormat> format = CallFormatFromCaption(caption);
+    if (!format) {
+      std::fprintf(stderr,
+                   "Unknown call format '%.*s' in --exclude (use 1x2, 2x1, 2x2, 1x3, 2x3)\n",
+                   static_cast<int>(caption.size()), caption.data());
+      return false;
+    }
+    filters->Set(*format, true);
+  }
+  return true;
+}
+
+bool DatabaseBuilt(const ProgramFolder& folder) {
+  if (IsDatabaseBuilt(folder.Database())) return true;
+  Tell(kWarningNotBuilt);
+  return false;
+}
+
+// Prints the accepted lines and turns the scan's end into the exit code.
+// not_found: the notice of a search that found nothing (empty for none).
+int Finish(const ScanResult& result, RowWriter& writer, std::string_view not_found) {
+  if (result.end == ScanEnd::kReadError) {
+    writer.Finish(nullptr);
+    Tell(result.message);
+    return kExitFailure;
+  }
+  if (result.end == ScanEnd::kNotice) {
+    writer.Finish(nullptr);
+    Tell(result.message);
+    return kExitUsage;
+  }
+  std::string error;
+  if (!writer.Finish(&error)) {
+    Tell(error);
+    return kExitFailure;
+  }
+  if (result.Found()) return kExitOk;
+  if (!not_found.empty()) Tell(not_found);
+  return kExitNotFound;
+}
+
+int RunLookupCommand(const GlobalOptions& options, const SearchArgs& args) {
+  switch (CheckSearchPress(args.text)) {
+    case LookupCheck::kProceed:
+      break;
+    case LookupCheck::kWildCardWarning:
+      Tell(kWarningWildCard);
+      return kExitUsage;
+    case LookupCheck::kNothing:
+    case LookupCheck::kInvalidCallSign:
+      Tell(kNoticeInvalidCallSign);
+      return kExitUsage;
+  }
+  ProgramFolder folder(options.dir);
+  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
+  LookupIndex index(folder.FccDir());
+  index.Load(nullptr);  // without Recpos.dat every lookup starts at the first line
+  RowWriter writer(options.format, stdout);
+  ScanResult result =
+      RunLookup(index, args.text, {}, [&](std::string_view line) { writer.Add(line); });
+  return Finish(result, writer, kNoticeCallNotFound);
+}
+
+int RunSearchCommand(const GlobalOptions& options, const SearchArgs& args) {
+  ScanSwitches switches;
+  switches.first_letter = args.first_letter;
+  if (!ParseExclude(args.exclude, &switches.formats)) return kExitUsage;
+  switch (CheckAdvancedBoxes(args.boxes)) {
+    case AdvancedCheck::kProceed:
+      break;
+    case AdvancedCheck::kNothingToSearch:
+      std::fprintf(stderr,
+                   "Nothing to search for: give at least one of --call, --name, --address, "
+                   "--pobox, --town, --state, --zip, --class\n");
+      return kExitUsage;
+    case AdvancedCheck::kSpecialCharacters:
+      Tell(kNoticeQuoteAndStar);
+      return kExitUsage;
+  }
+  ProgramFolder folder(options.dir);
+  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
+  RowWriter writer(options.format, stdout);
+  ScanResult result = RunAdvancedScan(folder.Database(), args.boxes, switches, {},
+                                      [&](std::string_view line) { writer.Add(line); });
+  return Finish(result, writer, kNoticeCallNotFound);
+}
+
+int RunSimilarCommand(const GlobalOptions& options, const SearchArgs& args) {
+  ScanSwitches switches;
+  if (!ParseExclude(args.exclude, &switches.formats)) return kExitUsage;
+  switch (CheckSimilarCriterion(args.text)) {
+    case SimilarCheck::kProceed:
+      break;
+    case SimilarCheck::kNothingToSearch:
+    case SimilarCheck::kTooShort:
+      Tell(kNoticeInvalidSimilarCall);
+      return kExitUsage;
+    case SimilarCheck::kSpecialCharacters:
+      Tell(kNoticeSpecialInCall);
+      return kExitUsage;
+  }
+  ProgramFolder folder(options.dir);
+  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
+  RowWriter writer(options.format, stdout);
+  ScanResult result = RunSimilarScan(folder.Database(), Trim(args.text), args.boxes, switches, {},
+                                     [&](std::string_view line) { writer.Add(line); });
+  // Like the window, a similar search that finds nothing says nothing.
+  return Finish(result, writer, {});
+}
+
+}  // namespace
+
+void RegisterSearchCommands(CLI::App& app, const GlobalOptions& options, int* exit_code) {
+  auto args = std::make_shared<SearchArgs>();
+
+  CLI::App* lookup = app.add_subcommand(
+      "lookup",
+      "Look up a call sign (W1AW), the calls containing a text (W1*), or the records "
+      "containing a text anywhere (SMITH**)");
+  lookup->add_option("TEXT", args->text, "The call sign or pattern")->required();
+  lookup->callback([&options, exit_code, args] { *exit_code = RunLookupCommand(options, *args); });
+
+  CLI::App* search = app.add_subcommand(
+      "search",
+      "Advanced search: every record that passes all given criteria (';' or, '^' and; "
+      "--call may hold one '?' for a missed character)");
+  search->add_option("--call", args->boxes.call, "Call criterion, or a pattern such as WA5?AZ");
+  AddNarrowingOptions(search, args.get());
+  search->add_flag("--first-letter", args->first_letter,
+                   "--name gives the first letter of the given name");
+  search->callback([&options, exit_code, args] { *exit_code = RunSearchCommand(options, *args); });
+
+  CLI::App* similar = app.add_subcommand(
+      "similar",
+      "Calls of the same length and digit whose letters differ only within letter groups");
+  similar->add_option("CALL", args->text, "The call sign")->required();
+  AddNarrowingOptions(similar, args.get());
+  similar->callback(
+      [&options, exit_code, args] { *exit_code = RunSimilarCommand(options, *args); });
+}
 
 }  // namespace tovalin::cli
