@@ -22,9 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs fccgen with the arguments; returns its exit code and its standard output.
-int RunFccgen(const std::string& args, std::string* output = nullptr) {
-  const std::string command = std::string(TOVALIN_BIN_DIR) + "/fccgen " + args + " 2>/dev/null";
+// Runs fccgen with the arguments, in the folder `cwd` when one is given;
+// returns its exit code and its standard output.
+int RunFccgen(const std::string& args, std::string* output = nullptr, const fs::path& cwd = {}) {
+  std::string command = std::string(TOVALIN_BIN_DIR) + "/fccgen " + args + " 2>/dev/null";
+  if (!cwd.empty()) command = "cd '" + cwd.string() + "' && " + command;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[256];
@@ -370,7 +372,13 @@ class FccgenSampleCall : public testing::TestWithParam<std::string> {};
 TEST_P(FccgenSampleCall, NamesALicenceTheBuildKeeps) {
   const std::string args = "--licences 3000 --seed 11 " + GetParam();
   std::string call;
-  ASSERT_EQ(RunFccgen(args + " --print-sample-call", &call), 0);
+  // Asked for the call alone, fccgen writes no files.
+  const fs::path cwd = fs::path(testing::TempDir()) / "tovalin_fccgen_sample_cwd";
+  fs::remove_all(cwd);
+  fs::create_directories(cwd);
+  ASSERT_EQ(RunFccgen(args + " --print-sample-call", &call, cwd), 0);
+  EXPECT_TRUE(fs::is_empty(cwd));
+  fs::remove_all(cwd);
   ASSERT_TRUE(call.ends_with("\n"));
   call.pop_back();
   ASSERT_NE(Shape(call), "") << call;
