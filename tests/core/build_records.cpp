@@ -8,44 +8,13 @@
 #include "core/base/line_reader.h"
 #include "core/build/en_repair_reader.h"
 #include "core/build/fcc_records.h"
+#include "tests/core/build_test_support.h"
 
 namespace tovalin {
 namespace {
 
 using std::string_literals::operator""s;
-
-// An FCC record of `count` fields with the given fields (1-based) set.
-std::string Fcc(int count, std::vector<std::pair<int, std::string>> set) {
-  std::vector<std::string> fields(static_cast<size_t>(count));
-  for (auto& [n, text] : set) fields[static_cast<size_t>(n - 1)] = text;
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "|" : "") + fields[i];
-  return line;
-}
-
-std::string En(const std::string& id, const std::string& call, const std::string& name,
-               const std::string& street, const std::string& town, const std::string& state,
-               const std::string& zip, const std::string& po) {
-  return Fcc(30, {{1, "EN"},
-                  {2, id},
-                  {5, call},
-                  {6, "L"},
-                  {8, name},
-                  {9, "FIRST"},
-                  {16, street},
-                  {17, town},
-                  {18, state},
-                  {19, zip},
-                  {20, po},
-                  {23, "0001234567"}});
-}
-std::string Am(const std::string& id, const std::string& call, const std::string& cls,
-               const std::string& previous) {
-  return Fcc(18, {{1, "AM"}, {2, id}, {5, call}, {6, cls}, {16, previous}, {17, "X"}});
-}
-std::string Hd(const std::string& id, const std::string& status, const std::string& expdt) {
-  return Fcc(59, {{1, "HD"}, {2, id}, {5, "K1ABC"}, {6, status}, {7, "HA"}, {9, expdt}});
-}
+using namespace testing_support;
 
 TEST(FccFields, FieldsCountFromTheRecordTypeAndNeedAFollowingSeparator) {
   std::string_view record = RemoveRecordType("EN|12|a||b|c");

@@ -68,6 +68,72 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// An FCC record of `count` fields with the given fields (1-based) set.
+inline std::string Fcc(int count, const std::vector<std::pair<int, std::string>>& set) {
+  std::vector<std::string> fields(static_cast<size_t>(count));
+  for (const auto& [n, text] : set) fields[static_cast<size_t>(n - 1)] = text;
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "|" : "") + fields[i];
+  return line;
+}
+
+inline std::string En(const std::string& id, const std::string& call, const std::string& name,
+                      const std::string& street, const std::string& town, const std::string& state,
+                      const std::string& zip, const std::string& po) {
+  return Fcc(30, {{1, "EN"},
+                  {2, id},
+                  {5, call},
+                  {6, "L"},
+                  {8, name},
+                  {9, "FIRST"},
+                  {16, street},
+                  {17, town},
+                  {18, state},
+                  {19, zip},
+                  {20, po},
+                  {23, "0001234567"}});
+}
+inline std::string Am(const std::string& id, const std::string& call, const std::string& cls,
+                      const std::string& previous) {
+  return Fcc(18, {{1, "AM"}, {2, id}, {5, call}, {6, cls}, {16, previous}, {17, "X"}});
+}
+inline std::string Hd(const std::string& id, const std::string& status, const std::string& expdt) {
+  return Fcc(59, {{1, "HD"}, {2, id}, {5, "K1ABC"}, {6, status}, {7, "HA"}, {9, expdt}});
+}
+
+// A download of `count` licences: mostly active, some call signs held twice,
+// now and then a broken EN record. Different seeds give different databases.
+inline void WriteSyntheticDownload(const std::filesystem::path& folder, int count, uint32_t seed) {
+  std::filesystem::create_directories(folder);
+  std::string en, am, hd;
+  uint32_t state = seed * 2654435761u + 1;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  const char* prefixes[] = {"K", "N", "W", "AA", "KB", "WA", "NZ", "AL"};
+  for (int i = 0; i < count; ++i) {
+    std::string id = std::to_string(100000 + i * 3 + static_cast<int>(next() % 3));
+    std::string call = prefixes[next() % 8] + std::to_string(next() % 10);
+    for (int k = 0; k < 1 + static_cast<int>(next() % 3); ++k) call += char('A' + next() % 26);
+    std::string name = "NAME" + std::to_string(next() % 100000) + ", GIVEN";
+    std::string line = En(id, call, name, std::to_string(next() % 9999) + " MAIN ST", "TOWN", "TX",
+                          std::to_string(70000 + next() % 9999), next() % 5 ? "" : "12");
+    if (next() % 200 == 0) {
+      size_t cut = line.find("GIVEN");
+      line = line.substr(0, cut) + "\r\n\r\n" + line.substr(cut);
+    }
+    en += line + "\r\n";
+    am += Am(id, call, std::string(1, "TGEAN"[next() % 5]), "") + "\r\n";
+    hd += Hd(id, next() % 10 < 6 ? "A" : "E", "01/01/2030") + "\r\n";
+  }
+  WriteFile(folder / "EN.dat", en);
+  WriteFile(folder / "AM.dat", am);
+  WriteFile(folder / "HD.dat", hd);
+}
+
 // Records every callback as one text ("start 1 [Process 1 of 8] ... 123",
 // "progress 42", "notice ...", "fatal <kind> ...", "finished").
 class RecordingCallbacks : public BuildCallbacks {
