@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -140,9 +141,22 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, SaveDialogSettings& 
   dialog.selectFile(c.text);
   dialog.setDefaultSuffix(settings.defaultExt);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  settings.fileName = dialog.selectedFiles().first();
-  return settings.fileName;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    QString chosen = dialog.selectedFiles().first();
+    QString name = QFileInfo(chosen).fileName();
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) {
+      settings.fileName = chosen;
+      return chosen;
+    }
+    // A name with a wildcard (the initial "*.txt" accepted as it stands) is a
+    // filter, not a file: show the matching files and ask again.
+    QString filter = QStringLiteral("%1 (%1)").arg(name);
+    QStringList filters = dialog.nameFilters();
+    if (!filters.contains(filter)) dialog.setNameFilters(filters << filter);
+    dialog.selectNameFilter(filter);
+    dialog.selectFile(name);
+  }
 }
 
 QPoint QtDialogs::PointerTarget(QPoint offset) {

@@ -82,7 +82,9 @@ class Dialogs {
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // The chosen file's path, or nothing when the user cancels. On OK the
   // settings' fileName becomes the chosen path. No overwrite prompt unless the
-  // settings ask for one; no extension is added unless defaultExt is set.
+  // settings ask for one; no extension is added unless defaultExt is set. A
+  // name with a wildcard ("*.txt" accepted as it stands) is taken as a filter
+  // and the dialog stays open.
   virtual std::optional<QString> SaveFile(QWidget* parent, SaveDialogSettings& settings) = 0;
   // Moves the mouse pointer to the centre of the whole desktop (all screens;
   // half the width and height, rounded toward zero) plus the offset.
