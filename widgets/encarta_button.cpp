@@ -17,7 +17,6 @@ TEncartaButton::TEncartaButton(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::ButtonText, QColor(0, 0, 0));
   setPalette(pal);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_Hover);
   resize(86, 22);
   connect(this, &QObject::objectNameChanged, this, [this] { FollowName(); });
   FollowName();
