@@ -52,6 +52,10 @@ int ScanProgressPercent(uint64_t lines_read, int64_t record_count) {
   return static_cast<int>((200 * lines_read + count) / (2 * count));  // halves round up
 }
 
+int TAdvancedPanel::timeSliceMs_ = 20;
+
+void TAdvancedPanel::SetTimeSliceMilliseconds(int milliseconds) { timeSliceMs_ = milliseconds; }
+
 TAdvancedPanel::TAdvancedPanel(QWidget* parent) : QWidget(parent) {
   BuildLayout();
   ConnectHandlers();

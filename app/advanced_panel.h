@@ -98,6 +98,9 @@ class TAdvancedPanel : public QWidget {
   ~TAdvancedPanel() override;
 
   void SetHost(AdvancedPanelHost host);
+  // How often a scan lets pending events run, in milliseconds (20 in the
+  // program; tests use 0 to serve the window every few lines).
+  static void SetTimeSliceMilliseconds(int milliseconds);
   // Registers the panel's components with the placement store, in the order
   // of its design; call before the store is read.
   void RegisterComponents(TPersistentForm& form);
@@ -208,6 +211,8 @@ class TAdvancedPanel : public QWidget {
   void StopSimilarScan();
   void EndAdvancedScanLook();
   void EndSimilarScanLook();
+
+  static int timeSliceMs_;
 
   AdvancedPanelHost host_;
   std::array<QLineEdit*, 8> boxes_{};

@@ -74,13 +74,15 @@ void TAdvancedPanel::BuildLayout() {
   title.setUnderline(true);
   title.setPointSizeF(title.pointSizeF() + 2);
   Label7->setFont(title);
-  Label7->setGeometry(10, 6, 130, 20);
+  Label7->move(10, 6);
+  Label7->adjustSize();
+  const int title_right = Label7->x() + Label7->width();
   LEDS2 = new TLED(this);
   LEDS2->setObjectName("LEDS2");
-  LEDS2->move(148, 10);
+  LEDS2->move(title_right + 8, 10);
   PieProgressBar2 = new TPieProgressBar(this);
   PieProgressBar2->setObjectName("PieProgressBar2");
-  PieProgressBar2->setGeometry(166, 6, 33, 20);
+  PieProgressBar2->setGeometry(title_right + 26, 6, 33, 20);
   PieProgressBar2->SetBarColor(QColor(0, 0, 128));
   PieProgressBar2->SetBorderWidth(0);
   PieProgressBar2->SetDecimals(0);

@@ -72,7 +72,7 @@ void TAdvancedPanel::RunAdvancedSearch() {
   ScanResult result;
   {
     const ScanDepthGuard depth(&scanDepth_);
-    TimeSlice slice;
+    TimeSlice slice(timeSliceMs_);
     ScanHooks hooks;
     hooks.switches = &switches_;
     hooks.yield = [&](uint64_t lines_read) {

@@ -1,0 +1,75 @@
+#pragma once
+// The advanced-search panel inside the real main window, on a copy of the
+// panel's fixture database (tests/data/panel: 28 licences, CR LF, sorted, with
+// Recpos.dat, names.dat and parm.dat), with the dialogs answered by the test
+// double.
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/advanced_panel.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "grid/grid_model.h"
+
+namespace tovalin::test {
+
+class PanelFixture {
+ public:
+  PanelFixture() {
+    TForm1::SetNoticeMilliseconds(0);
+    TAdvancedPanel::SetTimeSliceMilliseconds(20);
+    root_ = std::filesystem::path(dir_.path().toStdString());
+    std::filesystem::copy(std::filesystem::path(TOVALIN_TEST_DATA) / "panel", root_,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(root_ / "make_fixture.py");
+  }
+
+  // Opens the window and its advanced-search panel.
+  void Open() {
+    dialogs = std::make_shared<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(root_, dialogs);
+    form->show();
+    form->FormActivate();
+    panel = form->AdvancedPanel;
+    form->SpeedButton4Click();
+  }
+
+  // Adds lines that no criterion of the tests matches, so that a scan runs
+  // long enough to serve the window many times (every 64 lines with a time
+  // slice of 0).
+  void AppendFiller(int lines) {
+    std::ofstream out(Database(), std::ios::binary | std::ios::app);
+    for (int i = 0; i < lines; ++i) {
+      out << "ZZ" << (i % 10) << "Q" << char('A' + i % 26) << char('A' + (i / 26) % 26) << "^"
+          << (2000000 + i) << "^QUIXOTE, ZORRO^1 NOWHERE^VOID^ZZ^00000^^01/01/2030^^Z\r\n";
+    }
+  }
+
+  std::filesystem::path Root() const { return root_; }
+  std::filesystem::path Database() const { return root_ / "FCCdatabase" / "Tovalmaster.dat"; }
+
+  // Call column (1) or Name column (2) of the data rows, top to bottom.
+  QStringList Column(int col) const {
+    QStringList cells;
+    const GridModel& grid = form->Grid();
+    for (int row = 1; row < grid.rowCount() - 1; ++row)
+      cells << QString::fromLatin1(grid.cell(col, row).c_str());
+    return cells;
+  }
+  QStringList Calls() const { return Column(1); }
+
+  std::shared_ptr<ScriptedDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+  TAdvancedPanel* panel = nullptr;
+
+ private:
+  QTemporaryDir dir_;
+  std::filesystem::path root_;
+};
+
+}  // namespace tovalin::test

@@ -1,0 +1,445 @@
+// The advanced and similar searches of the advanced-search panel, driven in
+// the real main window on the panel's fixture database.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/speed_button.h"
+#include "panel_fixture.h"
+#include "widgets/led.h"
+#include "widgets/pie_progress_bar.h"
+
+using namespace tovalin;
+using tovalin::test::PanelFixture;
+
+namespace {
+
+const QString kQuoteStar = "Special characters ' and * not allowed.";
+const QString kPositionNotice =
+    "Special characters in addition to '?' not allowed in position look up.";
+const QString kNotBuilt =
+    "Tovalmaster.dat has not been build yet.\rClick '?' in upper left corner of program "
+    "interface.";
+
+// Box values by label, in the panel's visual order.
+struct Boxes {
+  Boxes(QString c = {}, QString n = {}, QString a = {}, QString p = {}, QString t = {},
+        QString s = {}, QString z = {}, QString k = {})
+      : call(c), name(n), address(a), po_box(p), town(t), state(s), zip(z), licence_class(k) {}
+  QString call, name, address, po_box, town, state, zip, licence_class;
+};
+
+void Fill(TAdvancedPanel* panel, const Boxes& b) {
+  panel->Edit1AS->setText(b.call);
+  panel->Edit2AS->setText(b.name);
+  panel->Edit3AS->setText(b.address);
+  panel->Edit8AS->setText(b.po_box);
+  panel->Edit4AS->setText(b.town);
+  panel->Edit5AS->setText(b.state);
+  panel->Edit6AS->setText(b.zip);
+  panel->Edit7AS->setText(b.licence_class);
+}
+
+void TickFormats(TAdvancedPanel* panel, const QString& formats) {
+  const QStringList captions = {"1x2", "2x1", "2x2", "1x3", "2x3"};
+  for (int i = 0; i < 5; ++i) panel->FormatBox(i + 1)->setChecked(formats.contains(captions[i]));
+}
+
+// The panel is idle: captions, colours, boxes, LED, progress and timers.
+void VerifyIdle(const PanelFixture& f) {
+  TAdvancedPanel* p = f.panel;
+  QCOMPARE(p->SpeedButton6->text(), QString("Search"));
+  QCOMPARE(p->SpeedButton11->text(), QString("Similar"));
+  QCOMPARE(p->SpeedButton6->CaptionColor(), kNavy);
+  QCOMPARE(p->SpeedButton11->CaptionColor(), kNavy);
+  QVERIFY(!p->Timer2->isActive());
+  QVERIFY(!p->Timer3->isActive());
+  QVERIFY(!p->LEDS2->Lit());
+  QCOMPARE(p->PieProgressBar2->Position(), 0.0);
+  for (int n = 1; n <= 8; ++n) QVERIFY(p->Box(n)->isEnabled());
+  QVERIFY(!p->AnyScanRunning());
+  QVERIFY(!f.form->Grid().State().GridRecordFound);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Boxes)
+
+class PanelSearchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void advancedSearch_data();
+  void advancedSearch();
+  void blankBoxesDoNothing();
+  void quoteOrStarRefused_data();
+  void quoteOrStarRefused();
+  void positionPatternNoticeEndsScan();
+  void notFoundRowTakesTheCallBoxText();
+  void databaseNotBuilt();
+  void secondPressStopsWithoutNotFoundRow();
+  void closeStopsAndNestedScanRefused();
+  void filterChangeAppliesDuringScan();
+  void similarSearch_data();
+  void similarSearch();
+  void similarChecks_data();
+  void similarChecks();
+  void clearStopsSimilarScan();
+  void progressPercent_data();
+  void progressPercent();
+};
+
+void PanelSearchTest::advancedSearch_data() {
+  QTest::addColumn<Boxes>("boxes");
+  QTest::addColumn<bool>("firstLetter");
+  QTest::addColumn<QString>("formats");
+  QTest::addColumn<QStringList>("calls");
+
+  QTest::newRow("Name SMITH, file order")
+      << Boxes{"", "SMITH"} << false << ""
+      << QStringList{"AB5CD", "KA5XYZ", "N5SMI", "W5AB", "W5JD", "WA5BAZ", "WB5ABC"};
+  QTest::newRow("Name smith with 1x2 excluded")
+      << Boxes{"", "smith"} << false << "1x2"
+      << QStringList{"AB5CD", "KA5XYZ", "N5SMI", "WA5BAZ", "WB5ABC"};
+  QTest::newRow("State TX;LA lists both states")
+      << Boxes{"", "", "", "", "", "TX;LA"} << false << ""
+      << QStringList{"AA5AA", "AB5CD", "AC5EF",  "K5ABC",  "K5XY",   "KA5XYZ",
+                     "KB5AZ", "N5SMI", "W5AB",   "W5ABC",  "W5ABCD", "W5JCD",
+                     "W5JD",  "W5KEB", "WA5BAZ", "WA5BZZ", "WA5CAZ", "WB5ABC"};
+  QTest::newRow("State TX; LA keeps the blank: Texas only")
+      << Boxes{"", "", "", "", "", "TX; LA"} << false << ""
+      << QStringList{"AA5AA",  "AB5CD", "AC5EF", "KB5AZ",  "N5SMI",  "W5AB",
+                     "W5ABCD", "W5JD",  "W5KEB", "WA5BAZ", "WA5BZZ", "WB5ABC"};
+  QTest::newRow("WA5?AZ ignores the Name box")
+      << Boxes{"WA5?AZ", "SMITH"} << false << "" << QStringList{"WA5BAZ", "WA5CAZ"};
+  QTest::newRow("wa5?az in lower case")
+      << Boxes{"wa5?az"} << false << "" << QStringList{"WA5BAZ", "WA5CAZ"};
+  QTest::newRow("W?5?AZ: a second ? never matches")
+      << Boxes{"W?5?AZ"} << false << "" << QStringList{"Not found"};
+  QTest::newRow("Class E") << Boxes{"", "", "", "", "", "", "", "E"} << false << ""
+                           << QStringList{"AA5AA", "AC5EF", "AD7QQ",  "K7AB",  "N2XYZ",
+                                          "N5SMI", "W5AB",  "W5ABCD", "W5KEB", "WA5CAZ"};
+  QTest::newRow("Class EX compares one character only")
+      << Boxes{"", "", "", "", "", "", "", "EX"} << false << "" << QStringList{"Not found"};
+  QTest::newRow("Town and address AND groups")
+      << Boxes{"", "", "golf;course", "", "ger^ville"} << false << "" << QStringList{"AC5EF"};
+  QTest::newRow("PO Box") << Boxes{"", "", "", "45"} << false << "" << QStringList{"KB5AZ"};
+  QTest::newRow("Call 5 and Zip") << Boxes{"5", "", "", "", "", "", "787"} << false << ""
+                                  << QStringList{"AA5AA", "W5AB"};
+  QTest::newRow("first letter J") << Boxes{"", "J"} << true << ""
+                                  << QStringList{"AB5CD", "K5XY", "KA5XYZ", "KB5AZ",
+                                                 "N5SMI", "W1AW", "W5JD"};
+  // Only the J counts where the name has ", "; a name without it is matched
+  // with the whole box text.
+  QTest::newRow("first letter john uses the J only")
+      << Boxes{"", "john"} << true << ""
+      << QStringList{"AB5CD", "KA5XYZ", "KB5AZ", "N5SMI", "W5JD"};
+  QTest::newRow("without first-letter mode J is a substring")
+      << Boxes{"", "J"} << false << ""
+      << QStringList{"AB5CD", "K5ABC", "K5XY", "KA5XYZ", "KB5AZ", "N5SMI", "W1AW", "W5AB", "W5JD"};
+}
+
+void PanelSearchTest::advancedSearch() {
+  QFETCH(Boxes, boxes);
+  QFETCH(bool, firstLetter);
+  QFETCH(QString, formats);
+  QFETCH(QStringList, calls);
+  PanelFixture f;
+  f.Open();
+  f.form->Edit1->setText("k9zz");
+  Fill(f.panel, boxes);
+  f.panel->CheckBox6->setChecked(firstLetter);
+  TickFormats(f.panel, formats);
+
+  QTest::mouseClick(f.panel->SpeedButton6, Qt::LeftButton);
+
+  if (calls == QStringList{"Not found"}) {
+    // Exactly one "Not found" row, for the text of the main call box.
+    QCOMPARE(f.Calls(), QStringList{"K9ZZ"});
+    QCOMPARE(f.Column(2), QStringList{"Not found"});
+  } else {
+    // Cells of the grid are in file order; "#" runs on.
+    QCOMPARE(f.Calls(), calls);
+    QCOMPARE(QString::fromStdString(f.form->Grid().cell(10, int(calls.size()))),
+             QString::number(calls.size()));
+  }
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  VerifyIdle(f);
+  QVERIFY(f.form->Edit1->isEnabled());
+  QVERIFY(f.form->SpeedButton1->isEnabled());
+}
+
+void PanelSearchTest::blankBoxesDoNothing() {
+  PanelFixture f;
+  f.Open();
+  Fill(f.panel, Boxes{" ", "  ", "", "\t", "", "", "", " "});
+  f.panel->SpeedButton6->click();
+  QVERIFY(f.Calls().isEmpty());
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  QVERIFY(f.dialogs->PointerMoves().empty());
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::quoteOrStarRefused_data() {
+  QTest::addColumn<Boxes>("boxes");
+  QTest::newRow("quote in Name") << Boxes{"", "O'NEIL"};
+  QTest::newRow("star in Class") << Boxes{"", "", "", "", "", "", "", "*"};
+  QTest::newRow("star in Call with ?") << Boxes{"W5*?"};
+}
+
+void PanelSearchTest::quoteOrStarRefused() {
+  QFETCH(Boxes, boxes);
+  PanelFixture f;
+  f.Open();
+  Fill(f.panel, boxes);
+  f.panel->SpeedButton6->click();
+  QCOMPARE(f.dialogs->Texts(), QStringList{kQuoteStar});
+  QCOMPARE(f.dialogs->ShownDialogs()[0].content.kind, DialogKind::kWarning);
+  QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 25)));
+  QVERIFY(f.Calls().isEmpty());
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::positionPatternNoticeEndsScan() {
+  PanelFixture f;
+  f.Open();
+  Fill(f.panel, Boxes{"WA5-?Z"});
+  f.panel->SpeedButton6->click();
+  QCOMPARE(f.dialogs->Texts(), QStringList{kPositionNotice});
+  QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 25)));
+  QVERIFY(f.Calls().isEmpty());  // and no "Not found" row
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::notFoundRowTakesTheCallBoxText() {
+  PanelFixture f;
+  f.Open();
+  f.form->Edit1->setText("Call");
+  Fill(f.panel, Boxes{"", "NOBODY"});
+  f.panel->SpeedButton6->click();
+  f.panel->SpeedButton6->click();
+  // Two scans that found nothing: two rows, numbered on.
+  QCOMPARE(f.Calls(), (QStringList{"CALL", "CALL"}));
+  QCOMPARE(f.Column(10), (QStringList{"1", "2"}));
+}
+
+void PanelSearchTest::databaseNotBuilt() {
+  PanelFixture f;
+  {
+    std::ofstream truncate(f.Database(), std::ios::binary | std::ios::trunc);
+    truncate << "W1AW^";  // fewer than 10 bytes
+  }
+  f.Open();
+  f.form->Edit1->setText("W1AW");
+  Fill(f.panel, Boxes{"", "SMITH"});
+  f.panel->SpeedButton6->click();
+  QCOMPARE(f.dialogs->Texts(), QStringList{kNotBuilt});
+  QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
+  QCOMPARE(f.form->Edit1->text(), QString());
+  QVERIFY(f.Calls().isEmpty());
+
+  f.dialogs->Clear();
+  f.panel->Edit1AS->setText("W5ABC");
+  f.panel->SpeedButton11->click();
+  QCOMPARE(f.dialogs->Texts(), QStringList{kNotBuilt});
+  QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
+  PanelFixture f;
+  f.AppendFiller(20000);
+  f.Open();
+  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  Fill(f.panel, Boxes{"", "SMITH"});
+  bool was_running = false;
+  bool idle_at_once = false;
+  QTimer::singleShot(0, f.panel, [&] {
+    was_running = f.panel->SpeedButton6->text() == "Searching" && !f.panel->Edit1AS->isEnabled() &&
+                  !f.form->Edit1->isEnabled();
+    f.panel->SpeedButton6->click();
+    idle_at_once = f.panel->SpeedButton6->text() == "Search" && f.panel->Edit1AS->isEnabled();
+  });
+  f.panel->SpeedButton6->click();
+  QVERIFY(was_running);
+  QVERIFY(idle_at_once);
+  // The rows found before the stop stay; the filler lines at the end were
+  // never reached, and no "Not found" row follows a stop.
+  QCOMPARE(f.Calls().size(), 7);
+  QVERIFY(!f.Column(2).contains("Not found"));
+  VerifyIdle(f);
+
+  // A stopped scan that had found nothing adds no row either.
+  Fill(f.panel, Boxes{"", "NOBODY"});
+  QTimer::singleShot(0, f.panel, [&] { f.panel->SpeedButton6->click(); });
+  f.panel->SpeedButton6->click();
+  QCOMPARE(f.Calls().size(), 7);
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::closeStopsAndNestedScanRefused() {
+  PanelFixture f;
+  f.AppendFiller(20000);
+  f.Open();
+  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  Fill(f.panel, Boxes{"W5ABC", "NOBODY"});
+  bool similar_ignored = false;
+  QTimer::singleShot(0, f.panel, [&] {
+    // "Similar" during an advanced scan does nothing.
+    f.panel->SpeedButton11->click();
+    similar_ignored = f.panel->SpeedButton11->text() == "Similar" && !f.panel->SimilarRunning();
+    f.panel->SpeedButton9->click();  // "Close"
+  });
+  f.panel->SpeedButton6->click();
+  QVERIFY(similar_ignored);
+  QVERIFY(!f.form->Panel15->isVisible());
+  QVERIFY(f.form->Edit1->isEnabled());
+  QVERIFY(f.form->SpeedButton1->isEnabled());
+  QVERIFY(f.Calls().isEmpty());
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::filterChangeAppliesDuringScan() {
+  // The filters stay enabled during a scan; ticking "2x3" while it runs
+  // excludes the six-character filler calls from the next line on.
+  PanelFixture f;
+  f.AppendFiller(5000);
+  f.Open();
+  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  Fill(f.panel, Boxes{"", "QUIXOTE"});
+  QTimer::singleShot(0, f.panel, [&] {
+    QVERIFY(f.panel->CheckBox5->isEnabled());
+    f.panel->CheckBox5->click();
+  });
+  f.panel->SpeedButton6->click();
+  const qsizetype found = f.Calls().size();
+  QVERIFY(found > 0);
+  QVERIFY(found < 5000);
+  QCOMPARE(f.panel->Panel24->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+void PanelSearchTest::similarSearch_data() {
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<Boxes>("narrowing");
+  QTest::addColumn<QString>("formats");
+  QTest::addColumn<QStringList>("calls");
+
+  // Not K5ABC (W keeps "0"), W6ABC (another digit) or W5ABCD (length).
+  QTest::newRow("W5ABC") << "W5ABC" << Boxes{} << "" << QStringList{"W5ABC", "W5JCD", "W5KEB"};
+  QTest::newRow("lower case, blanks trimmed")
+      << "  w5abc " << Boxes{} << "" << QStringList{"W5ABC", "W5JCD", "W5KEB"};
+  QTest::newRow("narrowed by Name") << "W5ABC" << Boxes{"", "gill"} << "" << QStringList{"W5JCD"};
+  QTest::newRow("Name is a criterion, never first-letter")
+      << "W5ABC" << Boxes{"", "H"} << "" << QStringList{"W5JCD"};
+  QTest::newRow("narrowed by State")
+      << "W5ABC" << Boxes{"", "", "", "", "", "TX"} << "" << QStringList{"W5KEB"};
+  QTest::newRow("W5AB with 1x2 lists nothing") << "W5AB" << Boxes{} << "1x2" << QStringList{};
+  QTest::newRow("W5AB") << "W5AB" << Boxes{} << "" << QStringList{"W5AB", "W5JD"};
+  QTest::newRow("KA5XYZ") << "KA5XYZ" << Boxes{} << "" << QStringList{"KA5XYZ"};
+}
+
+void PanelSearchTest::similarSearch() {
+  QFETCH(QString, call);
+  QFETCH(Boxes, narrowing);
+  QFETCH(QString, formats);
+  QFETCH(QStringList, calls);
+  PanelFixture f;
+  f.Open();
+  Fill(f.panel, narrowing);
+  f.panel->Edit1AS->setText(call);
+  f.panel->CheckBox6->setChecked(true);  // has no effect on a similar search
+  TickFormats(f.panel, formats);
+
+  QTest::mouseClick(f.panel->SpeedButton11, Qt::LeftButton);
+
+  QCOMPARE(f.Calls(), calls);  // and no "Not found" row when nothing is similar
+  QCOMPARE(f.panel->Edit1AS->text(), call.trimmed());
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  VerifyIdle(f);
+  QVERIFY(f.form->Edit1->isEnabled());
+}
+
+void PanelSearchTest::similarChecks_data() {
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<QString>("notice");
+  QTest::newRow("empty") << "   "
+                         << "";
+  QTest::newRow("three characters") << " WA5 "
+                                    << "Invalid Call sign.";
+  QTest::newRow("a hyphen") << "W5A-C"
+                            << "Special characters not allowed in Call sign.";
+  QTest::newRow("a question mark") << "WA5?AZ"
+                                   << "Special characters not allowed in Call sign.";
+}
+
+void PanelSearchTest::similarChecks() {
+  QFETCH(QString, call);
+  QFETCH(QString, notice);
+  PanelFixture f;
+  f.Open();
+  f.panel->Edit1AS->setText(call);
+  f.panel->SpeedButton11->click();
+  QCOMPARE(f.panel->Edit1AS->text(), call.trimmed());
+  if (notice.isEmpty()) {
+    QVERIFY(f.dialogs->Texts().isEmpty());
+  } else {
+    QCOMPARE(f.dialogs->Texts(), QStringList{notice});
+    QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 25)));
+  }
+  QVERIFY(f.Calls().isEmpty());
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::clearStopsSimilarScan() {
+  PanelFixture f;
+  f.AppendFiller(20000);
+  f.Open();
+  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  f.panel->Edit1AS->setText("W5ABC");
+  bool searching = false;
+  bool advanced_ignored = false;
+  QTimer::singleShot(0, f.panel, [&] {
+    searching = f.panel->SpeedButton11->text() == "Searching";
+    // "Search" during a similar scan does nothing.
+    f.panel->SpeedButton6->click();
+    advanced_ignored = f.panel->SpeedButton6->text() == "Search" && !f.panel->AdvancedRunning();
+    f.dialogs->QueueAnswer(true);
+    f.panel->SpeedButton10->click();  // "Clear", answered Yes
+  });
+  f.panel->SpeedButton11->click();
+  QVERIFY(searching);
+  QVERIFY(advanced_ignored);
+  QCOMPARE(f.dialogs->Texts(), QStringList{"Clear edit boxs?"});
+  QCOMPARE(f.panel->Edit1AS->text(), QString());
+  QCOMPARE(f.Calls(), (QStringList{"W5ABC", "W5JCD", "W5KEB"}));
+  VerifyIdle(f);
+}
+
+void PanelSearchTest::progressPercent_data() {
+  QTest::addColumn<qulonglong>("lines");
+  QTest::addColumn<qlonglong>("recordCount");
+  QTest::addColumn<int>("percent");
+  QTest::newRow("start") << 0ULL << 200LL << 0;
+  QTest::newRow("half rounds up") << 1ULL << 200LL << 1;
+  QTest::newRow("just below half") << 1ULL << 201LL << 0;
+  QTest::newRow("two thirds") << 2ULL << 3LL << 67;
+  QTest::newRow("end") << 200ULL << 200LL << 100;
+  QTest::newRow("more lines than records") << 5000ULL << 28LL << 100;
+  QTest::newRow("RecordCount 0") << 10ULL << 0LL << 100;
+  QTest::newRow("RecordCount negative") << 10ULL << -5LL << 100;
+  QTest::newRow("large database") << 1499999ULL << 1500000LL << 100;
+  QTest::newRow("large, early") << 7499ULL << 1500000LL << 0;
+}
+
+void PanelSearchTest::progressPercent() {
+  QFETCH(qulonglong, lines);
+  QFETCH(qlonglong, recordCount);
+  QFETCH(int, percent);
+  QCOMPARE(ScanProgressPercent(lines, recordCount), percent);
+}
+
+QTEST_MAIN(PanelSearchTest)
+#include "panel_search.moc"
