@@ -29,6 +29,7 @@ namespace tovalin {
 namespace {
 
 int g_notice_milliseconds = 1000;
+int g_time_slice_milliseconds = 20;
 
 const QString kSearchCaption = QStringLiteral("Search");
 const QString kSearchingCaption = QStringLiteral("Searching");
@@ -51,6 +52,12 @@ constexpr qsizetype kHistoryLimit = 120;
 constexpr QPoint kPointerLookupWarning{10, 35};
 
 void TForm1::SetNoticeMilliseconds(int milliseconds) { g_notice_milliseconds = milliseconds; }
+
+void TForm1::SetTimeSliceMilliseconds(int milliseconds) {
+  g_time_slice_milliseconds = milliseconds;
+}
+
+int TForm1::TimeSliceMilliseconds() { return g_time_slice_milliseconds; }
 
 void TForm1::ShowNotice(const QString& text) {
   Panel5->setText(text);
@@ -115,7 +122,7 @@ void TForm1::RunLookupScan(const std::string& text) {
   const bool wild_card = text.find('*') != std::string::npos;
   bool first_line = true;
   std::string log_error;
-  TimeSlice slice;
+  TimeSlice slice(g_time_slice_milliseconds);
   ScanHooks hooks;
   hooks.yield = [&](uint64_t) {
     if (first_line) {

@@ -100,6 +100,10 @@ class TForm1 : public TPersistentForm {
   static void SetPauseScale(double scale);
   // How long the notices stay, in milliseconds (1000 in the program).
   static void SetNoticeMilliseconds(int milliseconds);
+  // How often a lookup lets pending events run, in milliseconds (20 in the
+  // program; tests use 0 to serve events every few lines).
+  static void SetTimeSliceMilliseconds(int milliseconds);
+  static int TimeSliceMilliseconds();
 
   // --- Handlers ------------------------------------------------------------
  public slots:

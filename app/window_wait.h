@@ -17,12 +17,14 @@ void ProcessPendingEvents();
 
 // A scan calls Due() once per line; it returns true about every slice
 // milliseconds, when the scan should let pending events run. The clock is read
-// only every few lines so that the check costs nothing measurable.
+// only every few lines so that the check costs nothing measurable. A slice of
+// 0 makes every line due.
 class TimeSlice {
  public:
   explicit TimeSlice(int slice_ms = 20) : slice_ms_(slice_ms) { clock_.start(); }
 
   bool Due() {
+    if (slice_ms_ <= 0) return true;
     if (++lines_ < kLinesPerClockRead) return false;
     lines_ = 0;
     if (clock_.elapsed() < slice_ms_) return false;
