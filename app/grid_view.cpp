@@ -93,7 +93,9 @@ void TGridTableModel::GridReset() {
     if (grid_->rowHeight(row) != kDataRowHeight) emit RowHeightNeeded(row, grid_->rowHeight(row));
 }
 
-void TGridTableModel::RowHeightChanged(int row) { emit RowHeightNeeded(row, grid_->rowHeight(row)); }
+void TGridTableModel::RowHeightChanged(int row) {
+  emit RowHeightNeeded(row, grid_->rowHeight(row));
+}
 void TGridTableModel::ColumnWidthsChanged() { emit ColumnWidthsNeeded(); }
 void TGridTableModel::SelectionCleared() { emit SelectionClearNeeded(); }
 void TGridTableModel::TopRowChanged(int top_row) { emit TopRowNeeded(top_row); }
@@ -144,6 +146,8 @@ TGridHeader::TGridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* 
   setSectionsClickable(false);
   setHighlightSections(false);
   setMinimumSectionSize(1);
+  // Beyond the last row and column the grid shows its cell colour.
+  setStyleSheet(QStringLiteral("QHeaderView { background-color: rgb(255, 255, 206); }"));
 }
 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
@@ -257,6 +261,10 @@ void TStringGridView::EndEditing() {
 
 void TStringGridView::ScrollToGridRow(int top) {
   if (top < 1) top = 1;
+  // Rows may have been added since the last layout: bring the scroll range up
+  // to date first.
+  executeDelayedItemsLayout();
+  updateGeometries();
   verticalScrollBar()->setValue(top - 1);
 }
 
