@@ -4,6 +4,7 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/notices.h"
+#include "core/search/record_fields.h"
 #include "core/search/scan_source.h"
 
 namespace tovalin {
@@ -78,8 +79,7 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
       return result;
     }
     const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    std::string_view call = RecordCall(line);
-    if (IsExcludedCallFormat(call, now.formats)) continue;
+    if (now.formats.Any() && IsExcludedCallFormat(CallOf(line), now.formats)) continue;
     bool accepted;
     if (position_mode) {
       if (!pattern_valid) {
@@ -87,7 +87,7 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
         result.message = kNoticePositionPattern;
         return result;
       }
-      accepted = MatchPositionPattern(call, boxes.call);
+      accepted = MatchPositionPattern(CallOf(line), boxes.call);
     } else {
       accepted = criteria.Matches(line, now.first_letter);
     }

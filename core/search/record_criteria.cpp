@@ -3,6 +3,7 @@
 #include "core/base/call_record.h"
 #include "core/base/text.h"
 #include "core/search/filters.h"
+#include "core/search/record_fields.h"
 
 namespace tovalin {
 
@@ -31,8 +32,9 @@ RecordCriteria::RecordCriteria(const AdvancedBoxes& boxes, bool with_call) {
 }
 
 bool RecordCriteria::Matches(std::string_view line, bool first_letter) const {
+  FieldCursor fields(line);
   for (const Box& box : boxes_) {
-    std::string_view field = RecordField(line, box.field);
+    std::string_view field = fields.Field(box.field);
     if (box.trim) field = Trim(field);
     if (box.first_char) field = field.substr(0, 1);
     bool pass;

@@ -43,7 +43,7 @@ class RecordCriteria {
     bool is_name = false;
     ParsedCriterion criterion;
   };
-  std::vector<Box> boxes_;                // the non-empty boxes, in the order of the test
+  std::vector<Box> boxes_;                // the non-empty boxes, in ascending field order
   std::string name_box_;                  // the "Name:" box as typed
   ParsedCriterion name_first_character_;  // its first character as a criterion
 };
