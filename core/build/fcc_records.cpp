@@ -3,6 +3,7 @@
 #include "core/base/call_record.h"
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
+#include "core/build/field_scan.h"
 
 namespace tovalin {
 
@@ -11,26 +12,26 @@ namespace {
 // The fields an EN.dat record gives, up to field 20 (the PO box).
 constexpr int kLastEnField = 20;
 
-// Splits fields 2 to last of a record without record type into fields[2..last]
-// in one pass (the fields are short, so a byte loop beats a search per field).
-void SplitFields(std::string_view record, int last, std::string_view* fields) {
-  const char* p = record.data();
-  const size_t size = record.size();
-  size_t start = 0;
-  int n = 2;
-  for (size_t i = 0; i < size && n <= last; ++i) {
-    if (p[i] == kFccSeparator) {
-      fields[n++] = std::string_view(p + start, i - start);
-      start = i + 1;
+// Appends field text and '^', cleaning it only when the record may need it.
+class FieldWriter {
+ public:
+  FieldWriter(std::string* out, bool dirty) : out_(out), dirty_(dirty) {}
+  void Text(std::string_view text) {
+    if (dirty_) {
+      AppendCleanField(text, out_);
+    } else {
+      out_->append(text);
     }
   }
-  for (; n <= last; ++n) fields[n] = {};
-}
+  void Field(std::string_view text) {
+    Text(text);
+    out_->push_back('^');
+  }
 
-void AppendFieldAndCaret(std::string_view text, std::string* out) {
-  AppendCleanField(text, out);
-  out->push_back('^');
-}
+ private:
+  std::string* out_;
+  bool dirty_;
+};
 
 }  // namespace
 
@@ -108,27 +109,27 @@ std::vector<std::string> FindBadRecords(std::string_view en_text) {
 
 void AppendENtempRecord(std::string_view record, std::string* out) {
   std::string_view f[kLastEnField + 1];
-  SplitFields(record, kLastEnField, f);
+  FieldWriter w(out, field_scan::SplitFields(record, kLastEnField, f));
   const std::string_view identifier = f[2], call = f[5], name = f[8], street = f[16], town = f[17],
                          state = f[18], zip = f[19], po_box_text = f[20];
-  AppendFieldAndCaret(identifier, out);
-  AppendFieldAndCaret(call, out);
-  AppendFieldAndCaret(name, out);
+  w.Field(identifier);
+  w.Field(call);
+  w.Field(name);
   if (street.empty() && !po_box_text.empty()) {
     out->append("PO BOX ");
-    AppendFieldAndCaret(po_box_text, out);
+    w.Field(po_box_text);
   } else {
-    AppendFieldAndCaret(street, out);
+    w.Field(street);
   }
-  AppendFieldAndCaret(town, out);
-  AppendFieldAndCaret(state, out);
-  AppendFieldAndCaret(zip, out);
+  w.Field(town);
+  w.Field(state);
+  w.Field(zip);
   // The PO box without leading and trailing blanks and control characters,
   // cleaned first: a '^' at either end becomes a blank and goes too.
   size_t begin = 0, end = po_box_text.size();
   while (begin < end && IsTrimmed(CleanFieldChar(po_box_text[begin]))) ++begin;
   while (end > begin && IsTrimmed(CleanFieldChar(po_box_text[end - 1]))) --end;
-  AppendFieldAndCaret(po_box_text.substr(begin, end - begin), out);
+  w.Field(po_box_text.substr(begin, end - begin));
 }
 
 std::string BuildENtempRecord(std::string_view record) {
@@ -139,11 +140,11 @@ std::string BuildENtempRecord(std::string_view record) {
 
 void AppendAMtempRecord(std::string_view record, std::string* out) {
   std::string_view f[17];
-  SplitFields(record, 16, f);
-  AppendFieldAndCaret(f[2], out);   // identifier
-  AppendFieldAndCaret(f[5], out);   // call sign
-  AppendFieldAndCaret(f[16], out);  // previous call sign
-  AppendCleanField(f[6], out);      // operator class
+  FieldWriter w(out, field_scan::SplitFields(record, 16, f));
+  w.Field(f[2]);   // identifier
+  w.Field(f[5]);   // call sign
+  w.Field(f[16]);  // previous call sign
+  w.Text(f[6]);    // operator class
 }
 
 std::string BuildAMtempRecord(std::string_view record) {
@@ -155,7 +156,7 @@ std::string BuildAMtempRecord(std::string_view record) {
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
                         std::string_view hd_record, std::string* out) {
   std::string_view f[10];
-  SplitFields(hd_record, 9, f);
+  bool dirty = field_scan::SplitFields(hd_record, 9, f);
   const std::string_view status = f[6], expdt = f[9];
   if (status.empty() || ToUpperAscii(status[0]) != 'A') return false;
 
@@ -163,7 +164,7 @@ bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
   // characters; it ends in '^', so only leading ones can go.
   size_t at = out->size();
   out->append(en_temp);
-  AppendFieldAndCaret(expdt, out);
+  FieldWriter(out, dirty).Field(expdt);
   size_t lead = 0;
   while (IsTrimmed((*out)[at + lead])) ++lead;
   if (lead > 0) out->erase(at, lead);

@@ -12,7 +12,14 @@ constexpr size_t kIdentifierWidth = 7;
 constexpr size_t kKeyChars = 16;
 }  // namespace
 
-bool HasEmptyFieldRun(std::string_view record) { return record.find("^^^^") != record.npos; }
+bool HasEmptyFieldRun(std::string_view record) {
+  int run = 0;
+  for (char c : record) {
+    run = c == '^' ? run + 1 : 0;
+    if (run == 4) return true;
+  }
+  return false;
+}
 
 void AppendSortHeader(std::string_view cdtemp_record, std::string* out) {
   size_t first = cdtemp_record.find('^');

@@ -67,15 +67,19 @@ template <class Keep, class Progress>
 void HeaderList::ForEachKept(Keep&& fn, Progress&& progress) const {
   const size_t n = entries_.size();
   size_t best = 0;
+  std::string_view previous_call;
+  std::string_view call = n > 0 ? HeaderCall((*this)[0]) : std::string_view{};
   for (size_t i = 0; i < n; ++i) {
     progress(i);
-    std::string_view call = HeaderCall((*this)[i]);
-    if (i == 0 || call != HeaderCall((*this)[i - 1])) {
+    std::string_view next_call = i + 1 < n ? HeaderCall((*this)[i + 1]) : std::string_view{};
+    if (i == 0 || call != previous_call) {
       best = i;
     } else if (!IdentifierGreater(HeaderIdentifier((*this)[best]), HeaderIdentifier((*this)[i]))) {
       best = i;
     }
-    if (i + 1 == n || call != HeaderCall((*this)[i + 1])) fn(best);
+    if (i + 1 == n || call != next_call) fn(best);
+    previous_call = call;
+    call = next_call;
   }
 }
 
