@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -296,10 +297,20 @@ TPersistentForm::TPersistentForm(QWidget* parent, const std::filesystem::path& p
   AddDefaultPersistentProperties();
 }
 
-TPersistentForm::~TPersistentForm() {
+TPersistentForm::~TPersistentForm() { SaveAndReport(); }
+
+void TPersistentForm::SaveAndReport() {
   if (saved_ || placementFileName_.isEmpty()) return;
   QString error;
   if (!SavePlacement(&error) && errorHandler_) errorHandler_(error);
+}
+
+bool TPersistentForm::event(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Show) saved_ = false;
+  bool handled = QMainWindow::event(event);
+  if (type == QEvent::Close && event->isAccepted()) SaveAndReport();
+  return handled;
 }
 
 void TPersistentForm::AddDefaultPersistentProperties() {

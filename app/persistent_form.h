@@ -16,11 +16,18 @@
 //   2. At the end of building its controls, before its own creation handler
 //      (FormCreate), it calls RestorePlacement(): the store is read, the
 //      persisted properties are applied, then the non-zero bounds.
-//   3. The store is written by SavePlacement(). Call it when closing has
-//      succeeded; if it has not been called, the destructor of this class calls
-//      it (the controls still exist then, as long as they are child objects of
-//      the window or outlive it), and reports a failure to the handler set with
-//      SetPlacementErrorHandler.
+//   3. The store is written by SavePlacement() when the window closes (a close
+//      event that the window's closeEvent accepted; an ignored close writes
+//      nothing), or else when it is destroyed: the destructor of this class
+//      writes it if the window was not closed since it was last shown. The
+//      controls must still exist then: child objects of the window do.
+//   4. A failure of these automatic writes goes to the handler set with
+//      SetPlacementErrorHandler. When it comes from the destructor, the derived
+//      window's members are already gone: the handler must capture only what
+//      outlives the window (for example a shared_ptr to the dialogs), never
+//      the window itself.
+//   Applying a property uses the control's setter (setText, setChecked,
+//   move...): signals such as textChanged and toggled fire, clicked does not.
 //
 // Which properties a component has, by its Qt type (Delphi names, the names the
 // store uses):
@@ -100,7 +107,7 @@ class TPersistentForm : public QMainWindow {
   // Writes the placement and the persisted properties. On failure returns false
   // with *error set to "Unable to write to <path>"; the window is unchanged.
   bool SavePlacement(QString* error);
-  // Called with the error text when the destructor's own save fails.
+  // Called with the error text when a write at close or at destruction fails.
   void SetPlacementErrorHandler(std::function<void(const QString&)> handler);
 
   // Full path of the store; empty until RestorePlacement or SavePlacement set it.
@@ -125,12 +132,18 @@ class TPersistentForm : public QMainWindow {
   // (exposed for tests and diagnostics).
   QStringList ComponentProperties(QObject* component) const;
 
+ protected:
+  // Writes the store once a close event has been accepted; a show makes the
+  // window unsaved again.
+  bool event(QEvent* event) override;
+
  private:
   struct Owned {
     QPointer<QObject> component;
     QString className;
   };
   void SetStoreNames();
+  void SaveAndReport();
 
   std::filesystem::path programFolder_;
   QString placementFileName_;

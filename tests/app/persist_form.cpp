@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColor>
 #include <QFile>
 #include <QFrame>
@@ -65,6 +66,11 @@ class TestWindow : public TPersistentForm {
     RestorePlacement();
   }
 
+  // A window whose close handler fails keeps running (as when parm.dat cannot be written).
+  void closeEvent(QCloseEvent* event) override {
+    if (refuseClose) event->ignore();
+  }
+
   template <typename T>
   T* Make(const char* name, const char* className) {
     T* control = new T(this);
@@ -80,6 +86,7 @@ class TestWindow : public TPersistentForm {
   QAction* autoScroll;
   SaveDialogSettings* saveDialog;
   TGauge* gauge;
+  bool refuseClose = false;
 };
 
 class PersistFormTest : public QObject {
@@ -371,6 +378,33 @@ class PersistFormTest : public QObject {
     QVERIFY(!saved);
     QCOMPARE(error, "Unable to write to " + IniPath());
     QCOMPARE(ReadIni(), before);
+  }
+
+  // The store is written when closing has succeeded, not when it was refused;
+  // a window shown again after a close is written again at its end.
+  void writtenAtAcceptedClose() {
+    auto w = std::make_unique<TestWindow>(dir_->path());
+    w->show();
+    w->edit->setText("k1abc");
+    w->refuseClose = true;
+    QVERIFY(!w->close());
+    QVERIFY(!QFile::exists(IniPath()));
+    w->refuseClose = false;
+    QVERIFY(w->close());
+    QCOMPARE(Store().ReadString("Form1", "Edit1.Text"), std::string("k1abc"));
+
+    QFile::remove(IniPath());
+    w->edit->setText("changed after close");
+    w.reset();
+    QVERIFY(!QFile::exists(IniPath()));
+
+    w = std::make_unique<TestWindow>(dir_->path());
+    w->show();
+    QVERIFY(w->close());
+    w->show();
+    w->edit->setText("shown again");
+    w.reset();
+    QCOMPARE(Store().ReadString("Form1", "Edit1.Text"), std::string("shown again"));
   }
 
   void controlsDeletedBeforeTheWindowAreSkipped() {
