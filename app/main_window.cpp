@@ -5,10 +5,7 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,11 +15,11 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 #include "app/advanced_panel.h"
 #include "app/dialogs.h"
 #include "app/grid_view.h"
+#include "app/help_launcher.h"
 #include "app/names_panel.h"
 #include "app/settings_files.h"
 #include "app/speed_button.h"
@@ -34,9 +31,6 @@
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
-
-const char* const kFccDownloadPage =
-    "https://www.fcc.gov/uls/index.htm?job=transaction&page=weekly";
 
 namespace {
 
@@ -199,14 +193,10 @@ void TForm1::Label2Click() {
   Panel10->hide();
 }
 
-void TForm1::EncartaButton1Click() { QDesktopServices::openUrl(QUrl(kFccDownloadPage)); }
+void TForm1::EncartaButton1Click() { OpenFccDownloadPage(); }
 
 void TForm1::SpeedButton3Click() {
-  // The help file beside the current folder first, then in the program folder.
-  QString help = QDir::current().absoluteFilePath("Tovalin.chm");
-  if (!QFileInfo::exists(help))
-    help = QString::fromStdString((folder_.Root() / "Tovalin.chm").string());
-  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+  OpenProgramHelp(QString::fromStdString(folder_.Root().string()));
 }
 
 void TForm1::SpeedButton4Click() {

@@ -41,9 +41,6 @@ class TSpeedButton;
 class TStringGridView;
 class WindowBuildCallbacks;
 
-// The FCC ULS weekly-download page; only its host is ours to choose.
-extern const char* const kFccDownloadPage;
-
 class TForm1 : public TPersistentForm {
   Q_OBJECT
 

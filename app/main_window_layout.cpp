@@ -16,6 +16,7 @@
 #include "app/dialogs.h"
 #include "app/download_picture.h"
 #include "app/grid_view.h"
+#include "app/help_launcher.h"
 #include "app/main_window.h"
 #include "app/speed_button.h"
 #include "app/window_font.h"
