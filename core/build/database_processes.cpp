@@ -1,7 +1,12 @@
 // Processes 5 to 8: read CDtemp.dat into memory, give each record its sort
 // header, sort, keep one record per call sign, and write the new
 // Tovalmaster.dat with its position index Recpos.dat.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -23,6 +28,16 @@ bool RenameInto(const std::filesystem::path& from, const std::filesystem::path& 
   std::filesystem::rename(from, to, ec);
   if (ec) *error = "Cannot replace file " + to.string() + ": " + ec.message();
   return !ec;
+}
+
+// Flushes a written file to the disk, so that it is whole before it replaces
+// the old one even after a power cut.
+bool SyncFile(const std::filesystem::path& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok) *error = "Cannot write file " + path.string() + ": " + std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -89,12 +104,15 @@ bool BuildRun::Processes5To8() {
       [&](size_t i) { callbacks_.OnProgress(static_cast<int>(uint64_t{100} * i / entries)); });
   result_.written_records = written;
 
-  if (!master.Close(&error, options_.sync_to_disk) ||
-      !recpos.Close(&error, options_.sync_to_disk)) {
+  if (!master.Close(&error) || !recpos.Close(&error)) return Fail(error);
+  headers.Release();
+  // The intermediate files are emptied first, so that their pages need not
+  // reach the disk with the new pair.
+  if (!TruncateIntermediates(&error)) return Fail(error);
+  if (options_.sync_to_disk &&
+      (!SyncFile(Path(kNewTovalmasterFile), &error) || !SyncFile(Path(kNewRecposFile), &error))) {
     return Fail(error);
   }
-  headers.Release();
-  if (!TruncateIntermediates(&error)) return Fail(error);
   // The folder holds a whole old pair until here and a whole new pair after.
   if (!RenameInto(Path(kNewTovalmasterFile), Path(kTovalmasterFile), &error) ||
       !RenameInto(Path(kNewRecposFile), Path(kRecposFile), &error)) {
