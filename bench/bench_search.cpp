@@ -85,20 +85,22 @@ void BM_ExactLookupSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactLookupSpread)->Unit(benchmark::kMillisecond);
 
-// The offsets of one loaded database: what the first exact lookup pays when
-// no sidecar is there (one pass over the file).
-void BM_ComputeOffsets(benchmark::State& state) {
+// The map of one loaded database: what the first exact lookup pays when no
+// sidecar is there (one pass over the file).
+void BM_MapDatabase(benchmark::State& state) {
   if (!Ready(state)) return;
   PositionIndex positions;
   positions.LoadFile(ProgramFolder(Folder()).Index(), nullptr);
   const std::vector<int64_t> lines = IndexedLineNumbers(positions);
+  bool sorted = false;
   for (auto _ : state) {
-    LineOffsets offsets;
-    ComputeLineOffsets(ProgramFolder(Folder()).Database(), lines, &offsets, nullptr);
-    benchmark::DoNotOptimize(offsets);
+    DatabaseMap map;
+    MapDatabase(ProgramFolder(Folder()).Database(), lines, &map, nullptr);
+    sorted = map.sorted;
   }
+  state.counters["sorted"] = sorted;
 }
-BENCHMARK(BM_ComputeOffsets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_WildCardLookup(benchmark::State& state, const char* text) {
   if (!Ready(state)) return;

@@ -4,6 +4,7 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/scan_source.h"
+#include "core/search/sorted_lookup.h"
 #include "core/search/text_search.h"
 
 namespace tovalin {
@@ -44,11 +45,11 @@ LookupCheck CheckSearchPress(std::string_view text) {
 }
 
 LookupCheck CheckEnterKey(std::string_view text) {
-  if (HasWildCard(text)) return CheckSearchPress(text);
+  if (HasWildCard(text)) return LookupCheck::kProceed;
   if (text.empty() || text == kPlaceholder || !HasCallShape(text)) {
     return LookupCheck::kInvalidCallSign;
   }
-  return CheckSearchPress(text);
+  return LookupCheck::kProceed;
 }
 
 LookupPattern MakeLookupPattern(std::string_view text) {
@@ -84,6 +85,39 @@ bool MatchLookupLine(const LookupPattern& pattern, std::string_view line) {
   return false;
 }
 
+namespace {
+
+// The exact lookup of a database whose calls ascend: bisection, same answer.
+ScanResult SortedExactLookup(LookupIndex& index, const LookupPattern& pattern,
+                             const ScanHooks& hooks, const LineSink& sink) {
+  ScanResult result;
+  SortedLookup found;
+  if (!FindInSortedDatabase(index.Database(), index.StartOffset(pattern.key), index.Map().end,
+                            pattern.key, pattern.upper, &found, &result.message)) {
+    result.end = ScanEnd::kReadError;
+    return result;
+  }
+  result.lines_read = found.lines_read;
+  if (!found.key_block) {
+    result.end = ScanEnd::kEndOfKeyBlock;
+    return result;
+  }
+  if (hooks.yield && hooks.yield(result.lines_read)) {
+    result.end = ScanEnd::kStopped;
+    return result;
+  }
+  if (!found.found) {
+    result.end = ScanEnd::kEndOfKeyBlock;
+    return result;
+  }
+  result.end = ScanEnd::kMatched;
+  result.lines_accepted = 1;
+  if (sink) sink(found.line);
+  return result;
+}
+
+}  // namespace
+
 ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
                      const LineSink& sink) {
   ScanResult result;
@@ -91,9 +125,13 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
   const bool exact = pattern.mode == LookupMode::kExact;
 
   uint64_t start = 0;
-  if (exact && !index.StartOffset(pattern.key, &start, &result.message)) {
-    result.end = ScanEnd::kReadError;
-    return result;
+  if (exact) {
+    if (!index.Prepare(&result.message)) {
+      result.end = ScanEnd::kReadError;
+      return result;
+    }
+    if (index.Map().sorted) return SortedExactLookup(index, pattern, hooks, sink);
+    start = index.StartOffset(pattern.key);
   }
   LineReader reader;
   if (!OpenScanSource(index.Database(), reader, &result)) return result;
@@ -104,11 +142,11 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
 
   std::string_view line;
   while (reader.Next(&line)) {
+    ++result.lines_read;
     if (!StartsWithUpper(line, pattern.key)) {
       result.end = ScanEnd::kEndOfKeyBlock;
       return result;
     }
-    ++result.lines_read;
     if (hooks.yield && hooks.yield(result.lines_read)) {
       result.end = ScanEnd::kStopped;
       return result;

@@ -24,9 +24,10 @@ enum class LookupCheck {
 // digit, first character a, k, n or w in either case.
 LookupCheck CheckSearchPress(std::string_view text);
 
-// Enter in the call box: a text holding '*', or one that is not empty, not
-// "Call", 4 to 6 characters long with at most one digit, presses the Search
-// button (whose own tests then apply); any other text gives kInvalidCallSign.
+// Enter in the call box: kProceed when the key presses the Search button (a
+// text holding '*', or one that is not empty, not "Call", 4 to 6 characters
+// long with at most one digit; the press then makes its own tests), otherwise
+// kInvalidCallSign.
 LookupCheck CheckEnterKey(std::string_view text);
 
 enum class LookupMode {
@@ -54,8 +55,10 @@ bool MatchLookupLine(const LookupPattern& pattern, std::string_view line);
 // The lookup of a text that passed CheckSearchPress, over the database of the
 // index. Exact: reads from the first line of the call key's block (the file's
 // first line when the key has no index entry) while lines begin with the key,
-// and ends at the first match. Wild cards: reads the whole file and hands on
-// every matching line. yield is called for every line that the scan tests.
+// and ends at the first match; in a database whose calls ascend, the block is
+// bisected instead, with the same answer (sorted_lookup.h). Wild cards: reads
+// the whole file and hands on every matching line. yield is called for every
+// line that the scan tests (once for a bisected lookup).
 ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
                      const LineSink& sink);
 

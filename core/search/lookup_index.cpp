@@ -12,31 +12,31 @@
 #include "core/base/line_reader.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
+#include "core/search/record_fields.h"
+#include "core/search/sorted_lookup.h"
 
 namespace tovalin {
 namespace {
 
-constexpr std::string_view kSidecarSignature = "Tovalin line offsets 1";
+constexpr std::string_view kSidecarSignature = "Tovalin line offsets 2";
 
-bool ParseNumber(std::string_view text, uint64_t* value) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseNumber(std::string_view text, int64_t* value) {
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* value) {
   if (text.empty() || text.front() == '-') return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// "A B" -> A, B.
-bool SplitPair(std::string_view line, std::string_view* first, std::string_view* second) {
-  size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) return false;
-  *first = line.substr(0, blank);
-  *second = line.substr(blank + 1);
-  return true;
+// The blank-separated words of a sidecar line.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (!line.empty()) {
+    size_t blank = line.find(' ');
+    words.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    line.remove_prefix(blank + 1);
+  }
+  return words;
 }
 
 const std::pair<int64_t, uint64_t>* FindLine(const LineOffsets& offsets, int64_t line) {
@@ -52,31 +52,31 @@ bool CoversAll(const LineOffsets& offsets, const std::vector<int64_t>& lines) {
   return true;
 }
 
-std::string SidecarText(const FileStamp& stamp, const LineOffsets& offsets) {
+std::string SidecarText(const FileStamp& stamp, const DatabaseMap& map) {
   std::string text;
-  text.reserve(64 + offsets.size() * 24);
+  text.reserve(80 + map.offsets.size() * 24);
   text.append(kSidecarSignature).append(kCrLf);
   text.append(std::to_string(stamp.size)).append(" ").append(std::to_string(stamp.mtime_ns));
+  text.append(" ").append(map.sorted ? "1" : "0").append(" ").append(std::to_string(map.end));
   text.append(kCrLf);
-  for (const auto& [line, offset] : offsets) {
+  for (const auto& [line, offset] : map.offsets) {
     text.append(std::to_string(line)).append(" ").append(std::to_string(offset)).append(kCrLf);
   }
   return text;
 }
 
 bool WriteSidecarFile(const std::filesystem::path& sidecar, const FileStamp& stamp,
-                      const LineOffsets& offsets, std::string* error) {
+                      const DatabaseMap& map, std::string* error) {
   std::filesystem::path temporary = sidecar;
   temporary += ".tmp";
   FileWriter writer;
   if (!writer.Open(temporary, error)) return false;
-  writer.Write(SidecarText(stamp, offsets));
+  writer.Write(SidecarText(stamp, map));
+  std::error_code ec;
   if (!writer.Close(error)) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(temporary, ec);
     return false;
   }
-  std::error_code ec;
   std::filesystem::rename(temporary, sidecar, ec);
   if (ec) {
     if (error) *error = "Cannot write file " + sidecar.string() + ": " + ec.message();
@@ -84,6 +84,10 @@ bool WriteSidecarFile(const std::filesystem::path& sidecar, const FileStamp& sta
     return false;
   }
   return true;
+}
+
+std::string CannotRead(const std::filesystem::path& path) {
+  return "Cannot open file " + path.string() + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -96,31 +100,40 @@ bool ReadFileStamp(const std::filesystem::path& path, FileStamp* stamp) {
   return true;
 }
 
-bool ComputeLineOffsets(const std::filesystem::path& database, std::vector<int64_t> line_numbers,
-                        LineOffsets* offsets, std::string* error) {
-  offsets->clear();
+bool MapDatabase(const std::filesystem::path& database, std::vector<int64_t> line_numbers,
+                 DatabaseMap* map, std::string* error) {
+  *map = DatabaseMap();
   std::sort(line_numbers.begin(), line_numbers.end());
   line_numbers.erase(std::unique(line_numbers.begin(), line_numbers.end()), line_numbers.end());
   LineReader reader;
   if (!reader.Open(database, error)) return false;
-  int64_t next_line = 1;  // the number of the line that Next would return
-  bool at_end = false;
+  map->offsets.reserve(line_numbers.size());
+  auto target = line_numbers.begin();
+  int64_t next_line = 1;  // the number of the line that Next returns next
+  bool sorted = true;
+  std::string previous;  // the call of the line before, upper-cased
   std::string_view line;
-  for (int64_t target : line_numbers) {
-    while (!at_end && next_line < target) {
-      if (reader.Next(&line)) {
-        ++next_line;
-      } else {
-        at_end = true;
-      }
+  for (;;) {
+    while (target != line_numbers.end() && *target <= next_line) {
+      map->offsets.emplace_back(*target++, reader.Position());
     }
-    offsets->emplace_back(target, reader.Position());
+    if (!reader.Next(&line)) break;
+    ++next_line;
+    std::string_view call = CallOf(line);
+    if (sorted) {
+      sorted = next_line == 2 || CompareUpper(call, previous) > 0;
+      previous.assign(call);
+      ToUpperInPlace(previous);
+    }
   }
   if (reader.Failed()) {
     if (error) *error = reader.Error();
-    offsets->clear();
+    *map = DatabaseMap();
     return false;
   }
+  map->end = reader.Position();
+  for (; target != line_numbers.end(); ++target) map->offsets.emplace_back(*target, map->end);
+  map->sorted = sorted;
   return true;
 }
 
@@ -135,31 +148,33 @@ std::vector<int64_t> IndexedLineNumbers(const PositionIndex& positions) {
 }
 
 bool ReadOffsetSidecar(const std::filesystem::path& sidecar, const FileStamp& database_stamp,
-                       LineOffsets* offsets) {
-  offsets->clear();
+                       DatabaseMap* map) {
+  *map = DatabaseMap();
   std::string text;
   if (!ReadWholeFile(sidecar, &text, nullptr)) return false;
   std::vector<std::string> lines = SplitWholeText(text);
   if (lines.size() < 2 || lines[0] != kSidecarSignature) return false;
-  std::string_view size_text, mtime_text;
+  std::vector<std::string_view> head = Words(lines[1]);
   FileStamp stamp;
-  if (!SplitPair(lines[1], &size_text, &mtime_text) || !ParseNumber(size_text, &stamp.size) ||
-      !ParseNumber(mtime_text, &stamp.mtime_ns) || !(stamp == database_stamp)) {
+  DatabaseMap read;
+  if (head.size() != 4 || !ParseNumber(head[0], &stamp.size) ||
+      !ParseNumber(head[1], &stamp.mtime_ns) || (head[2] != "0" && head[2] != "1") ||
+      !ParseNumber(head[3], &read.end) || !(stamp == database_stamp) || read.end > stamp.size) {
     return false;
   }
-  offsets->reserve(lines.size() - 2);
+  read.sorted = head[2] == "1";
+  read.offsets.reserve(lines.size() - 2);
   for (size_t i = 2; i < lines.size(); ++i) {
-    std::string_view line_text, offset_text;
+    std::vector<std::string_view> words = Words(lines[i]);
     int64_t line = 0;
     uint64_t offset = 0;
-    if (!SplitPair(lines[i], &line_text, &offset_text) || !ParseNumber(line_text, &line) ||
-        !ParseNumber(offset_text, &offset) || offset > stamp.size ||
-        (!offsets->empty() && offsets->back().first >= line)) {
-      offsets->clear();
+    if (words.size() != 2 || !ParseNumber(words[0], &line) || !ParseNumber(words[1], &offset) ||
+        offset > read.end || (!read.offsets.empty() && read.offsets.back().first >= line)) {
       return false;
     }
-    offsets->emplace_back(line, offset);
+    read.offsets.emplace_back(line, offset);
   }
+  *map = std::move(read);
   return true;
 }
 
@@ -169,75 +184,71 @@ bool WriteOffsetSidecar(const std::filesystem::path& fcc_folder, std::string* er
   if (!positions.LoadFile(fcc_folder / kRecposFile, error)) return false;
   FileStamp before, after;
   if (!ReadFileStamp(database, &before)) {
-    if (error) *error = "Cannot open file " + database.string() + ": " + std::strerror(errno);
+    if (error) *error = CannotRead(database);
     return false;
   }
-  LineOffsets offsets;
-  if (!ComputeLineOffsets(database, IndexedLineNumbers(positions), &offsets, error)) return false;
+  DatabaseMap map;
+  if (!MapDatabase(database, IndexedLineNumbers(positions), &map, error)) return false;
   if (!ReadFileStamp(database, &after) || !(after == before)) {
     if (error) *error = "The file " + database.string() + " changed while it was read";
     return false;
   }
-  return WriteSidecarFile(fcc_folder / kOffsetSidecarFile, before, offsets, error);
+  return WriteSidecarFile(fcc_folder / kOffsetSidecarFile, before, map, error);
 }
 
 bool LookupIndex::Load(std::string* error) {
-  offsets_.clear();
-  have_offsets_ = false;
-  source_ = OffsetSource::kNone;
+  map_ = DatabaseMap();
+  have_map_ = false;
+  source_ = MapSource::kNone;
   return positions_.LoadFile(fcc_folder_ / kRecposFile, error);
 }
 
 void LookupIndex::SetPositions(PositionIndex positions) {
   positions_ = std::move(positions);
-  offsets_.clear();
-  have_offsets_ = false;
-  source_ = OffsetSource::kNone;
+  map_ = DatabaseMap();
+  have_map_ = false;
+  source_ = MapSource::kNone;
 }
 
 std::filesystem::path LookupIndex::Database() const { return fcc_folder_ / kTovalmasterFile; }
 
 std::filesystem::path LookupIndex::Sidecar() const { return fcc_folder_ / kOffsetSidecarFile; }
 
-bool LookupIndex::StartOffset(std::string_view key, uint64_t* offset, std::string* error) {
-  *offset = 0;
-  std::optional<PositionIndex::Entry> entry = positions_.Find(key);
-  if (!entry || !entry->line_number || *entry->line_number < 2) return true;
-  const int64_t line = *entry->line_number;
-  if (!EnsureOffsets(line, error)) return false;
-  const auto* found = FindLine(offsets_, line);
-  *offset = found ? found->second : 0;
-  return found != nullptr;
-}
-
-bool LookupIndex::EnsureOffsets(int64_t line, std::string* error) {
+bool LookupIndex::Prepare(std::string* error) {
   const std::filesystem::path database = Database();
   FileStamp stamp;
   if (!ReadFileStamp(database, &stamp)) {
-    if (error) *error = "Cannot open file " + database.string() + ": " + std::strerror(errno);
+    if (error) *error = CannotRead(database);
     return false;
   }
-  if (have_offsets_ && stamp == stamp_ && FindLine(offsets_, line)) return true;
+  if (have_map_ && stamp == stamp_) return true;
 
-  std::vector<int64_t> wanted = IndexedLineNumbers(positions_);
-  wanted.push_back(line);
-  have_offsets_ = false;
-  if (ReadOffsetSidecar(Sidecar(), stamp, &offsets_) && CoversAll(offsets_, wanted)) {
+  const std::vector<int64_t> wanted = IndexedLineNumbers(positions_);
+  have_map_ = false;
+  if (ReadOffsetSidecar(Sidecar(), stamp, &map_) && CoversAll(map_.offsets, wanted)) {
     stamp_ = stamp;
-    have_offsets_ = true;
-    source_ = OffsetSource::kSidecar;
+    have_map_ = true;
+    source_ = MapSource::kSidecar;
     return true;
   }
-  if (!ComputeLineOffsets(database, wanted, &offsets_, error)) return false;
-  stamp_ = stamp;
-  have_offsets_ = true;
-  source_ = OffsetSource::kComputed;
+  if (!MapDatabase(database, wanted, &map_, error)) return false;
   FileStamp after;
-  if (refresh_sidecar_ && ReadFileStamp(database, &after) && after == stamp) {
-    WriteSidecarFile(Sidecar(), stamp, offsets_,
-                     nullptr);  // a cache: failing to write it is harmless
+  if (!ReadFileStamp(database, &after) || !(after == stamp)) {
+    // Changed while it was read: use the map for this lookup, make it anew next time.
+    return true;
   }
+  stamp_ = stamp;
+  have_map_ = true;
+  source_ = MapSource::kComputed;
+  if (refresh_sidecar_) WriteSidecarFile(Sidecar(), stamp, map_, nullptr);  // a cache: may fail
   return true;
+}
+
+uint64_t LookupIndex::StartOffset(std::string_view key) const {
+  std::optional<PositionIndex::Entry> entry = positions_.Find(key);
+  if (!entry || !entry->line_number || *entry->line_number < 2) return 0;
+  const auto* found = FindLine(map_.offsets, *entry->line_number);
+  return found ? found->second : 0;
 }
 
 }  // namespace tovalin

@@ -4,12 +4,14 @@
 // reaching line n by reading and discarding n - 1 lines costs a pass over the
 // file up to the key's block. LookupIndex keeps, for every line number that
 // the index names, the byte offset where that line begins, so a lookup seeks
-// straight to its block with exactly the result of skipping lines.
+// straight to its block with exactly the result of skipping lines; and it
+// knows whether the calls of the file ascend, so that a lookup can bisect the
+// block instead of reading it (see sorted_lookup.h).
 //
-// The offsets are computed once per loaded database (one pass over the file)
-// and kept on disk beside Recpos.dat in the sidecar Recpos.idx, stamped with
-// the size and modification time of the Tovalmaster.dat they were computed
-// from. A sidecar whose stamp does not match the database is ignored.
+// This map is made once per loaded database (one pass over the file) and kept
+// on disk beside Recpos.dat in the sidecar Recpos.idx, stamped with the size
+// and modification time of the Tovalmaster.dat it was made from. A sidecar
+// whose stamp does not match the database is ignored.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,23 +40,35 @@ bool ReadFileStamp(const std::filesystem::path& path, FileStamp* stamp);
 // line order. A line beyond the end of the file has the offset of the end.
 using LineOffsets = std::vector<std::pair<int64_t, uint64_t>>;
 
-// One pass over the database (the streaming line rule) that finds where each
-// of the given line numbers begins. line_numbers: any order, duplicates allowed.
-bool ComputeLineOffsets(const std::filesystem::path& database, std::vector<int64_t> line_numbers,
-                        LineOffsets* offsets, std::string* error);
+// What one pass over the database learns for the exact lookups.
+struct DatabaseMap {
+  LineOffsets offsets;  // of the line numbers the index names
+  // Every line's call (field 1, upper-cased) sorts strictly after the call of
+  // the line before it, byte by byte. A built database always does; a file
+  // edited by hand may not, and is then read line by line.
+  bool sorted = false;
+  uint64_t end = 0;  // where reading stops: the size of the file, or its first byte 26
+  bool operator==(const DatabaseMap&) const = default;
+};
+
+// One pass over the whole database (the streaming line rule): where each of
+// the given line numbers begins (any order, duplicates allowed), whether the
+// calls ascend, and where the text ends.
+bool MapDatabase(const std::filesystem::path& database, std::vector<int64_t> line_numbers,
+                 DatabaseMap* map, std::string* error);
 
 // The line numbers named by the index (those that are decimal and at least 2;
 // lines 1 and below start at offset 0).
 std::vector<int64_t> IndexedLineNumbers(const PositionIndex& positions);
 
 // Reads a sidecar; false when it is missing, malformed or stamped for another
-// version of the database (*offsets is then empty).
+// version of the database.
 bool ReadOffsetSidecar(const std::filesystem::path& sidecar, const FileStamp& database_stamp,
-                       LineOffsets* offsets);
+                       DatabaseMap* map);
 
-// Computes the offsets of every line number in <fcc folder>/Recpos.dat and
-// writes them to <fcc folder>/Recpos.idx (through a temporary file and a
-// rename). The build calls this after it renames a new database into place.
+// Maps <fcc folder>/Tovalmaster.dat for every line number in Recpos.dat and
+// writes the result to <fcc folder>/Recpos.idx (through a temporary file and
+// a rename). The build calls this after it renames a new database into place.
 bool WriteOffsetSidecar(const std::filesystem::path& fcc_folder, std::string* error);
 
 class LookupIndex {
@@ -62,10 +76,10 @@ class LookupIndex {
   LookupIndex() = default;
   explicit LookupIndex(std::filesystem::path fcc_folder) : fcc_folder_(std::move(fcc_folder)) {}
 
-  // Loads <fcc folder>/Recpos.dat whole and forgets the offsets. A missing
-  // file leaves the index empty and returns false with the error text.
+  // Loads <fcc folder>/Recpos.dat whole and forgets the map. A missing file
+  // leaves the index empty and returns false with the error text.
   bool Load(std::string* error);
-  // Uses an index already in memory (forgets the offsets).
+  // Uses an index already in memory (forgets the map).
   void SetPositions(PositionIndex positions);
 
   const PositionIndex& Positions() const { return positions_; }
@@ -73,30 +87,35 @@ class LookupIndex {
   std::filesystem::path Database() const;
   std::filesystem::path Sidecar() const;
 
-  // When on (the default), offsets that had to be computed by reading the
-  // database are written to the sidecar, so the next process finds them.
+  // When on (the default), a map that had to be made by reading the database
+  // is written to the sidecar, so the next process finds it.
   void SetRefreshSidecar(bool on) { refresh_sidecar_ = on; }
 
-  // Where the exact lookup of a call key starts reading: the beginning of line
-  // n of the key's first index entry (compared ignoring case), or 0 when the
-  // key has no entry, its number is below 2 or is not a decimal number.
-  // False (with *error) when the database cannot be read.
-  bool StartOffset(std::string_view key, uint64_t* offset, std::string* error);
+  // Makes sure the map fits the database as it is now on disk: kept while the
+  // file's size and modification time stay the same, else read from a
+  // matching sidecar, else made by one pass over the file. False (with
+  // *error) when the database cannot be read.
+  bool Prepare(std::string* error);
+  const DatabaseMap& Map() const { return map_; }
 
-  // How the offsets in memory were obtained last (for tests and benchmarks).
-  enum class OffsetSource { kNone, kSidecar, kComputed };
-  OffsetSource LastSource() const { return source_; }
+  // Where the exact lookup of a call key starts reading (after Prepare): the
+  // beginning of line n of the key's first index entry (compared ignoring
+  // case), or 0 when the key has no entry, or its number is below 2 or not a
+  // decimal number.
+  uint64_t StartOffset(std::string_view key) const;
+
+  // How the map in memory was obtained last (for tests and benchmarks).
+  enum class MapSource { kNone, kSidecar, kComputed };
+  MapSource LastSource() const { return source_; }
 
  private:
-  bool EnsureOffsets(int64_t line, std::string* error);
-
   std::filesystem::path fcc_folder_;
   PositionIndex positions_;
-  LineOffsets offsets_;
+  DatabaseMap map_;
   FileStamp stamp_;
-  bool have_offsets_ = false;
+  bool have_map_ = false;
   bool refresh_sidecar_ = true;
-  OffsetSource source_ = OffsetSource::kNone;
+  MapSource source_ = MapSource::kNone;
 };
 
 }  // namespace tovalin

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,6 +32,13 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 // A scratch FCCdatabase folder holding the given database and index.
@@ -141,18 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"nabc", LookupCheck::kProceed, LookupCheck::kProceed},
         // six characters with a trailing blank pass and are looked up trimmed
         CheckCase{"W1ABC ", LookupCheck::kProceed, LookupCheck::kProceed},
-        CheckCase{"X1ABC", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
+        // Enter presses the button for any text of the right shape; the press tests the letter
+        CheckCase{"X1ABC", LookupCheck::kInvalidCallSign, LookupCheck::kProceed},
         CheckCase{"W1A2B", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
         CheckCase{"W1A", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
         CheckCase{"W1ABCDE", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
-        CheckCase{" W1AW", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
+        CheckCase{" W1AW", LookupCheck::kInvalidCallSign, LookupCheck::kProceed},
         CheckCase{"", LookupCheck::kNothing, LookupCheck::kInvalidCallSign},
         CheckCase{"Call", LookupCheck::kInvalidCallSign, LookupCheck::kInvalidCallSign},
         // Enter presses the button for four blanks, and the press does nothing
-        CheckCase{"    ", LookupCheck::kNothing, LookupCheck::kNothing},
+        CheckCase{"    ", LookupCheck::kNothing, LookupCheck::kProceed},
         CheckCase{"  ", LookupCheck::kNothing, LookupCheck::kInvalidCallSign},
-        CheckCase{"*W1", LookupCheck::kWildCardWarning, LookupCheck::kWildCardWarning},
-        CheckCase{"**", LookupCheck::kWildCardWarning, LookupCheck::kWildCardWarning},
+        CheckCase{"*W1", LookupCheck::kWildCardWarning, LookupCheck::kProceed},
+        CheckCase{"**", LookupCheck::kWildCardWarning, LookupCheck::kProceed},
         // any text holding '*' skips the call tests
         CheckCase{"W1*", LookupCheck::kProceed, LookupCheck::kProceed},
         CheckCase{"X*", LookupCheck::kProceed, LookupCheck::kProceed},
@@ -212,19 +221,17 @@ TEST(Lookup, FixtureCases) {
   ScanResult r;
   EXPECT_EQ(Lookup(index, "w1aw", &r), (Outcome{{"W1AW"}, true}));
   EXPECT_EQ(r.end, ScanEnd::kMatched);
-  EXPECT_EQ(r.lines_read, 1u);  // W1AW is the first line of the W block
-  EXPECT_EQ(Lookup(index, "W5KEB", &r), (Outcome{{"W5KEB"}, true}));
-  EXPECT_EQ(r.lines_read, 6u);
+  EXPECT_TRUE(index.Map().sorted);  // the lookups below bisect
+  EXPECT_EQ(Lookup(index, "W5KEB"), (Outcome{{"W5KEB"}, true}));
+  EXPECT_EQ(Lookup(index, "WB5AZZ"), (Outcome{{"WB5AZZ"}, true}));
+  EXPECT_EQ(Lookup(index, "AA5AZ"), (Outcome{{"AA5AZ"}, true}));
   // K1AB is not there although K1ABC is
   EXPECT_EQ(Lookup(index, "K1AB", &r), (Outcome{{}, false}));
   EXPECT_EQ(r.end, ScanEnd::kEndOfKeyBlock);
-  EXPECT_EQ(r.lines_read, 6u);  // K1ABC to KW1X all begin with K; N5ABC ends the block
-  EXPECT_EQ(Lookup(index, "WB5AZZ", &r), (Outcome{{"WB5AZZ"}, true}));
-  EXPECT_EQ(Lookup(index, "WB5AZY", &r), (Outcome{{}, false}));
-  EXPECT_EQ(r.end, ScanEnd::kEndOfFile);
+  EXPECT_EQ(Lookup(index, "WB5AZY"), (Outcome{{}, false}));
   // a key without index line reads from the first line, which ends the block
   EXPECT_EQ(Lookup(index, "NA1X", &r), (Outcome{{}, false}));
-  EXPECT_EQ(r.lines_read, 0u);
+  EXPECT_EQ(r.end, ScanEnd::kEndOfKeyBlock);
 
   EXPECT_EQ(Lookup(index, "W1*", &r), (Outcome{{"KW1X", "W1AW"}, true}));
   EXPECT_EQ(r.end, ScanEnd::kEndOfFile);
@@ -239,6 +246,23 @@ TEST(Lookup, FixtureCases) {
   EXPECT_EQ(r.lines_read, 20u);
   EXPECT_EQ(Lookup(index, " *W1", &r), (Outcome{{}, false}));
   EXPECT_EQ(r.lines_read, 20u);
+}
+
+TEST(Lookup, LineByLineInADatabaseWhoseCallsDoNotAscend) {
+  const std::string moved = "AA5AZ^    102^JONES, MARY^^DALLAS^TX^75201^45^02/02/2031^^G\r\n";
+  const std::string unsorted = Replace(kDatabase, moved, "") + moved;
+  Folder folder(unsorted, kIndex);
+  LookupIndex index(folder.Dir());
+  ASSERT_TRUE(index.Load(nullptr));
+  ScanResult r;
+  EXPECT_EQ(Lookup(index, "W5KEB", &r), (Outcome{{"W5KEB"}, true}));
+  EXPECT_FALSE(index.Map().sorted);
+  EXPECT_EQ(r.lines_read, 5u);  // W^10 is now W5AB, four lines before W5KEB
+  EXPECT_EQ(Lookup(index, "K1AB", &r), (Outcome{{}, false}));
+  EXPECT_EQ(r.lines_read, 6u);  // K^3 is now K5ABC; KW1X is the last K line, N5ABC ends
+  EXPECT_EQ(Lookup(index, "AA5AZ", &r), (Outcome{{}, false}));  // AA^2 is now K1ABC
+  EXPECT_EQ(Lookup(index, "WB5AZY", &r), (Outcome{{}, false}));
+  EXPECT_EQ(r.end, ScanEnd::kEndOfKeyBlock);  // AA5AZ, last, does not begin with WB
 }
 
 TEST(Lookup, StopsWhenTheHookSaysSo) {
@@ -268,13 +292,6 @@ TEST(Lookup, MissingDatabaseIsAReadError) {
 }
 
 // ------------------------------------- offsets against skipping, bad databases
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 struct Damage {
   const char* what;
@@ -340,6 +357,67 @@ TEST(Lookup, OffsetsGiveTheResultsOfSkippingLinesEvenOnDamagedFiles) {
   }
 }
 
+// A database large enough for the bisection to run many rounds: ascending
+// calls (some in lower case, some lines ending in a bare carriage return).
+std::string LargeDatabase(std::string* index) {
+  std::vector<std::string> calls;
+  for (std::string prefix : {"AA", "AB", "K", "KA", "KB", "N", "W", "WA", "WZ"}) {
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      for (char a = 'A'; a <= 'Z'; a += 3) {
+        for (char b = 'A'; b <= 'Z'; b += 4) calls.push_back(prefix + digit + a + b);
+      }
+    }
+  }
+  std::sort(calls.begin(), calls.end());
+  std::string db;
+  std::string previous_key;
+  index->clear();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    std::string call = i % 17 == 5 ? ToLower(calls[i]) : calls[i];
+    std::string key = ToUpper(ExtractCallKey(call));
+    if (key != previous_key) *index += key + "^" + std::to_string(i + 1) + "\r\n";
+    previous_key = key;
+    db += call + "^ " + std::to_string(i) + "^NAME " + std::to_string(i % 97) +
+          "^1 MAIN ST^TOWN^TX^75001^^01/01/2030^^E" + (i % 11 == 3 ? "\r" : "\r\n");
+  }
+  return db;
+}
+
+TEST(Lookup, BisectionGivesTheResultsOfReadingTheBlock) {
+  std::string index;
+  const std::string db = LargeDatabase(&index);
+  std::vector<std::string> texts = {"AA0AA", "aa0aa", "WZ9YY", "WZ9YZ", "W9ZZ",  "K0A",
+                                    "KA5MM", "K5DE",  "N1AA",  "AB9ZZ", "A1AA",  "ZZ1ZZ",
+                                    "KB0",   "W0AA",  "WA0AA", "N9YY",  "N9YYY", "KA"};
+  for (size_t i = 0; i < db.size(); i += 4099) {  // calls from all over the file
+    size_t start = db.rfind('\r', i);
+    start = start == std::string::npos ? 0 : start + 1 + (db[start + 1] == '\n');
+    std::string call = db.substr(start, db.find('^', start) - start);
+    texts.push_back(call);
+    texts.push_back(ToLower(call));
+    call.back() = static_cast<char>(call.back() + 1);  // mostly absent
+    texts.push_back(call);
+  }
+  for (const std::string& variant : {db, Replace(db, "^ 3000^",
+                                                 "^ 30\x1a"
+                                                 "00^")}) {
+    Folder folder(variant, index);
+    LookupIndex lookup(folder.Dir());
+    ASSERT_TRUE(lookup.Load(nullptr));
+    ASSERT_TRUE(lookup.Prepare(nullptr));
+    ASSERT_TRUE(lookup.Map().sorted);
+    size_t found = 0;
+    for (const std::string& text : texts) {
+      Outcome got = Lookup(lookup, text);
+      EXPECT_EQ(got, ReferenceLookup(variant, index, text)) << "text '" << text << "'";
+      found += got.found;
+    }
+    if (variant == db) {
+      EXPECT_GT(found, texts.size() / 2);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the sidecar
 
 TEST(Sidecar, WrittenOnceThenReadAndIgnoredWhenStale) {
@@ -350,7 +428,7 @@ TEST(Sidecar, WrittenOnceThenReadAndIgnoredWhenStale) {
     index.SetRefreshSidecar(false);
     ASSERT_TRUE(index.Load(nullptr));
     EXPECT_EQ(Lookup(index, "W5ABC").calls.size(), 1u);
-    EXPECT_EQ(index.LastSource(), LookupIndex::OffsetSource::kComputed);
+    EXPECT_EQ(index.LastSource(), LookupIndex::MapSource::kComputed);
     EXPECT_FALSE(std::filesystem::exists(sidecar));
   }
   std::string error;
@@ -358,38 +436,45 @@ TEST(Sidecar, WrittenOnceThenReadAndIgnoredWhenStale) {
   ASSERT_TRUE(std::filesystem::exists(sidecar));
   FileStamp stamp;
   ASSERT_TRUE(ReadFileStamp(folder.Dir() / "Tovalmaster.dat", &stamp));
-  LineOffsets from_file, computed;
+  DatabaseMap from_file, computed;
   ASSERT_TRUE(ReadOffsetSidecar(sidecar, stamp, &from_file));
   PositionIndex positions;
   positions.LoadText(kIndex);
-  ASSERT_TRUE(ComputeLineOffsets(folder.Dir() / "Tovalmaster.dat", IndexedLineNumbers(positions),
-                                 &computed, &error));
+  ASSERT_TRUE(MapDatabase(folder.Dir() / "Tovalmaster.dat", IndexedLineNumbers(positions),
+                          &computed, &error));
   EXPECT_EQ(from_file, computed);
-  EXPECT_EQ(from_file.size(), 10u);
+  EXPECT_EQ(from_file.offsets.size(), 10u);
+  EXPECT_TRUE(from_file.sorted);
+  EXPECT_EQ(from_file.end, kDatabase.size());
+  // line 10 (W1AW) begins right after the ninth line end
+  size_t ninth = 0;
+  for (int i = 0; i < 9; ++i) ninth = kDatabase.find("\r\n", ninth) + 2;
+  EXPECT_EQ(from_file.offsets[7], (std::pair<int64_t, uint64_t>{10, ninth}));
 
   LookupIndex index(folder.Dir());
   ASSERT_TRUE(index.Load(nullptr));
   EXPECT_EQ(Lookup(index, "W5ABC").calls.size(), 1u);
-  EXPECT_EQ(index.LastSource(), LookupIndex::OffsetSource::kSidecar);
+  EXPECT_EQ(index.LastSource(), LookupIndex::MapSource::kSidecar);
 
   // the database is replaced: same index, one more line before the W block
   const std::string changed =
       Replace(kDatabase, "W1AW^", "W0XX^    200^A^B^C^D^E^F^G^H^I\r\nW1AW^");
   WriteFile(folder.Dir() / "Tovalmaster.dat", changed);
   EXPECT_EQ(Lookup(index, "W0XX").calls.size(), 1u);  // W^10 now points at W0XX
-  EXPECT_EQ(index.LastSource(), LookupIndex::OffsetSource::kComputed);
+  EXPECT_EQ(index.LastSource(), LookupIndex::MapSource::kComputed);
   EXPECT_EQ(Lookup(index, "W1AW"), (Outcome{{"W1AW"}, true}));
   EXPECT_EQ(Lookup(index, "WB5AZZ"), ReferenceLookup(changed, kIndex, "WB5AZZ"));
 
   // a damaged sidecar is ignored
-  for (const char* garbage : {"", "Tovalin line offsets 1\r\n", "nonsense\r\n1 2\r\n",
-                              "Tovalin line offsets 1\r\n1 2\r\n10 999999999\r\n"}) {
+  for (const char* garbage : {"", "Tovalin line offsets 2\r\n", "nonsense\r\n1 2\r\n",
+                              "Tovalin line offsets 2\r\n1 2 1 0\r\n10 999999999\r\n",
+                              "Tovalin line offsets 1\r\n1 2\r\n10 99\r\n"}) {
     WriteFile(sidecar, garbage);
     LookupIndex fresh(folder.Dir());
     fresh.SetRefreshSidecar(false);
     ASSERT_TRUE(fresh.Load(nullptr));
     EXPECT_EQ(Lookup(fresh, "W5ABC"), ReferenceLookup(changed, kIndex, "W5ABC"));
-    EXPECT_EQ(fresh.LastSource(), LookupIndex::OffsetSource::kComputed);
+    EXPECT_EQ(fresh.LastSource(), LookupIndex::MapSource::kComputed);
   }
 }
 
