@@ -151,6 +151,9 @@ void TForm1::SpeedButton7Click() {
 void TForm1::RunBuild() {
   build_running_ = true;
   BlockInput(true);
+  // The labels show nothing until the first process reports.
+  Label4->clear();
+  Label3->clear();
   Panel9->show();
   Panel9->raise();
   LED1->SetLit(true);
@@ -159,7 +162,8 @@ void TForm1::RunBuild() {
 
   WindowBuildCallbacks callbacks(*this);
   PositionIndex positions;
-  const BuildResult result = CreateDatabase(folder_.FccDir(), callbacks, &record_count_, &positions);
+  const BuildResult result =
+      CreateDatabase(folder_.FccDir(), callbacks, &record_count_, &positions);
   // The new database is searchable at once.
   if (result.ok) index_.SetPositions(std::move(positions));
 

@@ -30,10 +30,10 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   return files;
 }
 
-QString RunFccGen(const QStringList& arguments) {
+std::optional<QString> RunFccGen(const QStringList& arguments) {
   QProcess gen;
   gen.start(kFccGen, arguments);
-  if (!gen.waitForFinished(60000) || gen.exitCode() != 0) return {};
+  if (!gen.waitForFinished(60000) || gen.exitCode() != 0) return std::nullopt;
   return QString::fromLatin1(gen.readAllStandardOutput()).trimmed();
 }
 
@@ -110,8 +110,8 @@ class WindowBuildTest : public QObject {
     fs::remove(folder_->Fcc("Recpos.dat"));
     const QString fcc = QString::fromStdString((folder_->Root() / "FCCdatabase").string());
     const QStringList gen = {"--licences", "400", "--seed", "5", "--faults"};
-    QVERIFY(!RunFccGen(gen + QStringList{"--out", fcc}).isNull());
-    const QString sample = RunFccGen(gen + QStringList{"--print-sample-call"});
+    QVERIFY(RunFccGen(gen + QStringList{"--out", fcc}));
+    const QString sample = RunFccGen(gen + QStringList{"--print-sample-call"}).value_or("");
     QVERIFY(!sample.isEmpty());
     Open();
     TForm1& f = *window_->form;
@@ -199,8 +199,7 @@ class WindowBuildTest : public QObject {
 
   void inputFailureReturnsToIdle() {
     CopyDownload("basic");
-    fs::remove(folder_->Fcc("HD.dat"));
-    fs::create_directories(folder_->Fcc("HD.dat"));  // present, but not a readable file
+    fs::create_directories(folder_->Fcc("ENtemp.dat"));  // process 2 cannot create its file
     const std::string database = ReadFile(folder_->Fcc("Tovalmaster.dat"));
     Open();
     TForm1& f = *window_->form;
@@ -209,7 +208,7 @@ class WindowBuildTest : public QObject {
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(shown[1].content.kind, DialogKind::kError);
-    QVERIFY2(shown[1].content.text.contains("HD.dat"), qPrintable(shown[1].content.text));
+    QVERIFY2(shown[1].content.text.contains("ENtemp.dat"), qPrintable(shown[1].content.text));
     QVERIFY(!f.ProgramEnded());
     QVERIFY(f.isVisible());
     QVERIFY(!f.BuildRunning());
