@@ -23,8 +23,11 @@ struct BuildResult {
 
 struct BuildOptions {
   // Flush the new Tovalmaster.dat and Recpos.dat to the disk before they
-  // replace the old pair, so that a power cut cannot leave a half-written pair.
-  bool sync_to_disk = true;
+  // replace the old pair. Off by default: the rename alone keeps a killed or
+  // failed build from touching the old pair, and ext4 (auto_da_alloc) writes a
+  // file replaced by rename before the rename itself; the flush costs about a
+  // fifth of a full-size build.
+  bool sync_to_disk = false;
 };
 
 // Runs processes 1 to 8 over the FCC files in `fcc_folder` (the program folder
