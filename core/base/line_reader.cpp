@@ -45,8 +45,8 @@ void LineReader::OpenMemory(std::string_view text) {
   error_.clear();
   data_ = text.data() != nullptr ? text.data() : "";
   end_ = text.size();
-  if (const void* stop = std::memchr(text.data(), kEndOfFile, text.size())) {
-    end_ = static_cast<size_t>(static_cast<const char*>(stop) - text.data());
+  if (const void* stop = std::memchr(data_, kEndOfFile, end_)) {
+    end_ = static_cast<size_t>(static_cast<const char*>(stop) - data_);
   }
   eof_ = true;
 }

@@ -47,7 +47,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 std::vector<std::string> SplitWholeText(std::string_view text) {
-  if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
+  // An empty view may have no data at all, which memchr must not be given.
+  const void* zero = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
+  if (zero) {
     text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
   }
   std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/build/build_run.h"
 #include "core/build/collation.h"
@@ -23,6 +24,18 @@ TEST(WholeFileLines, ViewsFollowTheWholeFileRule) {
     for (std::string_view v : SplitWholeTextViews(text)) views.emplace_back(v);
     EXPECT_EQ(views, SplitWholeText(text)) << testing::PrintToString(text);
   }
+}
+
+TEST(WholeFileLines, EmptyViewWithoutDataIsNoLine) {
+  // A view with no data behind it is valid input (the sanitizers check the
+  // searches for a byte 0 and a byte 26 are not handed a null pointer).
+  EXPECT_TRUE(SplitWholeText(std::string_view{}).empty());
+  EXPECT_TRUE(SplitWholeTextViews(std::string_view{}).empty());
+  LineReader reader;
+  reader.OpenMemory(std::string_view{});
+  std::string_view line;
+  EXPECT_FALSE(reader.Next(&line));
+  EXPECT_TRUE(reader.AtEnd());
 }
 
 struct OrderCase {
