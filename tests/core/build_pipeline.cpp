@@ -156,6 +156,22 @@ TEST(CreateDatabase, EveryCallbackInOrderWithItsPercentages) {
   EXPECT_EQ(ReadFile(temp / "Errors.dat"), " \r\n");
 }
 
+TEST(CreateDatabase, FccFilesAreReadByTheStreamingLineRule) {
+  // A lone CR ends a line, a lone LF is a character of the field (a blank in
+  // the database), a byte 26 ends the file.
+  TempFolder temp;
+  WriteFile(temp / "EN.dat", En("1", "K1A", "ANN\nLEE", "1 ST", "T", "S", "Z", "") + "\r" +
+                                 En("2", "K1B", "BOB", "2 ST", "T", "S", "Z", "") + "\r\n\x1a" +
+                                 En("3", "K1C", "CY", "3 ST", "T", "S", "Z", "") + "\r\n");
+  WriteFile(temp / "AM.dat", CrLfLines({Am("1", "K1A", "T", ""), Am("2", "K1B", "G", "")}) +
+                                 "\x1a" + Am("3", "K1C", "T", "") + "\r\n");
+  WriteFile(temp / "HD.dat", CrLfLines({Hd("1", "A", "x"), Hd("2", "A", "y"), Hd("3", "A", "z")}));
+  BuildCallbacks quiet;
+  ASSERT_TRUE(CreateDatabase(temp.path(), quiet, nullptr, nullptr).ok);
+  EXPECT_EQ(ReadFile(temp / "Tovalmaster.dat"),
+            "K1A^      1^ANN LEE^1 ST^T^S^Z^^x^^T\r\nK1B^      2^BOB^2 ST^T^S^Z^^y^^G\r\n");
+}
+
 TEST(CreateDatabase, EmptyDownloadGivesAnEmptyDatabase) {
   TempFolder temp;
   for (const char* name : {"EN.dat", "AM.dat", "HD.dat"}) WriteFile(temp / name, "");
