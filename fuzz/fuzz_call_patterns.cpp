@@ -1,0 +1,93 @@
+// Fuzzes the call patterns: the position pattern of the advanced search, the
+// similarity code and test, the lookup's line matching, and the reading of
+// record fields, each against a plain reading of its rule.
+//
+// Input: three texts separated by the byte 0 (pattern, call, line); missing
+// parts are empty.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/base/call_record.h"
+#include "core/base/text.h"
+#include "core/search/advanced_search.h"
+#include "core/search/call_lookup.h"
+#include "core/search/record_fields.h"
+#include "core/search/similar_search.h"
+#include "core/search/sorted_lookup.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string_view Next(std::string_view& rest) {
+  size_t zero = rest.find('\0');
+  std::string_view part = rest.substr(0, zero);
+  rest = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+  return part;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tovalin;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::string_view pattern = Next(rest);
+  std::string_view call = Next(rest);
+  std::string_view line = Next(rest);
+
+  // Position pattern: a call always fits itself with one character replaced by '?'.
+  MatchPositionPattern(call, pattern);
+  IsValidPositionPattern(pattern);
+  if (!call.empty() && call.find('?') == std::string_view::npos &&
+      Trim(call).size() == call.size()) {
+    std::string with_any(call);
+    with_any[with_any.size() / 2] = '?';
+    Check(MatchPositionPattern(call, with_any));
+    Check(MatchPositionPattern(ToUpper(call), ToLower(with_any)) ==
+          MatchPositionPattern(ToUpper(call), with_any));
+  }
+
+  // Similar calls: the code has one character per position; a call is similar to itself.
+  std::string code = BuildSimilarityCode(pattern);
+  Check(code.size() == pattern.size());
+  IsSimilarCall(pattern, code, call);
+  Check(IsSimilarCall(pattern, code, pattern));
+  Check(IsSimilarCall(pattern, code, ToUpper(pattern)) == IsSimilarCall(pattern, code, pattern));
+  CheckSimilarCriterion(pattern);
+
+  // Lookup line matching, against the rules read plainly.
+  CheckSearchPress(pattern);
+  CheckEnterKey(pattern);
+  LookupPattern lookup = MakeLookupPattern(pattern);
+  bool matched = MatchLookupLine(lookup, line);
+  const std::string upper_line = ToUpper(line);
+  const std::string upper_call = ToUpper(RecordCall(line));
+  switch (lookup.mode) {
+    case LookupMode::kLineContains:
+      Check(matched ==
+            (!lookup.upper.empty() && upper_line.find(lookup.upper) != std::string::npos));
+      break;
+    case LookupMode::kCallContains:
+      Check(matched ==
+            (!lookup.upper.empty() && upper_call.find(lookup.upper) != std::string::npos));
+      break;
+    case LookupMode::kExact:
+      Check(matched == (upper_line.rfind(lookup.upper, 0) == 0 &&
+                        RecordCall(line).size() == lookup.upper.size()));
+      Check(!matched || CompareUpper(RecordCall(line), lookup.upper) == 0);
+      break;
+  }
+
+  // Record fields read from the front equal RecordField.
+  FieldCursor cursor(line);
+  for (int k = 1; k <= kRecordFieldCount; k += 1 + static_cast<int>(size % 3)) {
+    Check(cursor.Field(k) == RecordField(line, k));
+  }
+  Check(CallOf(line) == RecordCall(line));
+  return 0;
+}
