@@ -177,7 +177,7 @@ void TForm1::EndLookup(const QString& t, const ScanResult& result, const std::st
 }
 
 void TForm1::AddToHistory(const QString& c) {
-  QString h = StatusBar1->currentMessage();
+  QString h = StatusText();
   if (h.isEmpty()) {
     h = c;
   } else if (h.size() <= kHistoryLimit) {
@@ -187,8 +187,12 @@ void TForm1::AddToHistory(const QString& c) {
     if (comma >= 0) h.remove(0, comma + 1);
     h += ", " + c;
   }
-  StatusBar1->showMessage(h);
+  SetStatusText(h);
 }
+
+QString TForm1::StatusText() const { return StatusBar1Text->text(); }
+
+void TForm1::SetStatusText(const QString& text) { StatusBar1Text->setText(text); }
 
 bool TForm1::Edit1KeyPress(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

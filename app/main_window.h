@@ -89,6 +89,9 @@ class TForm1 : public TPersistentForm {
   void ShowNotice(const QString& text);
   // Moves the mouse pointer to the desktop's centre plus offset.
   void MovePointer(QPoint offset_from_centre);
+  // The status bar's text: the history of looked-up calls.
+  QString StatusText() const;
+  void SetStatusText(const QString& text);
   // Shows an error in the error box (the text, a full stop rule, the title).
   void ShowError(const QString& text);
 
@@ -156,6 +159,7 @@ class TForm1 : public TPersistentForm {
   TSpeedButton* SpeedButton3 = nullptr;
   TStringGridView* StringGrid1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusBar1Text = nullptr;  // its one text
   // Build panel.
   QFrame* Panel9 = nullptr;
   TPieProgressBar* PieProgressBar1 = nullptr;

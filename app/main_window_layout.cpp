@@ -103,6 +103,12 @@ void TForm1::CreateControls() {
   StatusBar1->setFont(WindowFont(8));
   setStatusBar(StatusBar1);
   Own(StatusBar1, "TStatusBar");
+  // The text is a label of its own: the status bar's temporary message would
+  // be wiped by the status tips of menu entries.
+  StatusBar1Text = new QLabel(StatusBar1);
+  StatusBar1Text->setObjectName("StatusBar1Text");
+  StatusBar1Text->setFont(WindowFont(8));
+  StatusBar1->addWidget(StatusBar1Text, 1);
 
   CreateBuildPanel();
   CreateDownloadPanel();

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <type_traits>
 
@@ -126,7 +128,7 @@ class WindowLookupTest : public QObject {
       QCOMPARE(window_->Cell(10, r), QString::number(r));
     }
     if (notFound) QCOMPARE(window_->Cell(2, 1), QString("Not found"));
-    QCOMPARE(f.StatusBar1->currentMessage(), typed.trimmed());
+    QCOMPARE(f.StatusText(), typed.trimmed());
     QCOMPARE(f.LastCall(), typed.trimmed());
     QVERIFY(window_->dialogs->ShownDialogs().empty());
     VerifyIdle();
@@ -146,7 +148,7 @@ class WindowLookupTest : public QObject {
     QCOMPARE(window_->Cell(1, 2), QString("N5ABD"));
     QCOMPARE(window_->Cell(2, 2), QString("Not found"));
     QCOMPARE(window_->Cell(10, 2), QString("2"));
-    QCOMPARE(f.StatusBar1->currentMessage(), QString("k1abc, N5ABD"));
+    QCOMPARE(f.StatusText(), QString("k1abc, N5ABD"));
     VerifyIdle();
   }
 
@@ -167,7 +169,7 @@ class WindowLookupTest : public QObject {
     QVERIFY(!f.Panel5->isVisible());
     QCOMPARE(window_->DataRows(), 0);
     QCOMPARE(f.Edit1->text(), typed);  // the box keeps its text
-    QVERIFY(f.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(f.StatusText().isEmpty());
   }
 
   void emptyPressDoesNothing() {
@@ -243,7 +245,7 @@ class WindowLookupTest : public QObject {
       QVERIFY(window_->Cell(2, r) != QString("Not found"));
     QVERIFY(!f.Grid().State().GridRecordFound);
     QCOMPARE(window_->Cell(1, 1), QString("W1ABC"));
-    QCOMPARE(f.StatusBar1->currentMessage(), QString("W1ABC, NAME**"));
+    QCOMPARE(f.StatusText(), QString("W1ABC, NAME**"));
     VerifyIdle();
     // The widths are fitted again at the end.
     QVERIFY(f.Grid().columnWidth(1) != 54);
@@ -266,17 +268,32 @@ class WindowLookupTest : public QObject {
     Open();
     TForm1& f = *window_->form;
     for (const char* call : {"K1AA", "N1BB", "W1CC"}) window_->TypeCall(call);
-    QCOMPARE(f.StatusBar1->currentMessage(), QString("K1AA, N1BB, W1CC"));
+    QCOMPARE(f.StatusText(), QString("K1AA, N1BB, W1CC"));
     // Past 120 characters the oldest entry goes, up to its comma.
     const QString long_history = "K1AA, " + QString(115, 'B');
     QCOMPARE(long_history.size(), 121);
-    f.StatusBar1->showMessage(long_history);
+    f.SetStatusText(long_history);
     window_->TypeCall("W1AW");
-    QCOMPARE(f.StatusBar1->currentMessage(), " " + QString(115, 'B') + ", W1AW");
+    QCOMPARE(f.StatusText(), " " + QString(115, 'B') + ", W1AW");
+    // Status tips (hovered menu entries) leave the history alone.
+    QStatusTipEvent tip(QString{});
+    QApplication::sendEvent(f.PopupMenu1, &tip);
+    QCOMPARE(f.StatusText(), " " + QString(115, 'B') + ", W1AW");
     const QString at_limit = "K1AA, " + QString(114, 'B');
-    f.StatusBar1->showMessage(at_limit);
+    f.SetStatusText(at_limit);
     window_->TypeCall("W1AW");
-    QCOMPARE(f.StatusBar1->currentMessage(), at_limit + ", W1AW");
+    QCOMPARE(f.StatusText(), at_limit + ", W1AW");
+  }
+
+  void blinking() {
+    Open();
+    TForm1& f = *window_->form;
+    for (int tick = 0; tick < 4; ++tick) {
+      f.Timer1Timer();
+      QCOMPARE(f.LEDS1->Lit(), tick % 2 == 0);
+      QCOMPARE(f.SpeedButton1->CaptionColor(),
+               tick % 2 == 0 ? QColor(0, 0, 128) : QColor(255, 0, 0));
+    }
   }
 
   void pasteLastCallAndCallBoxClick() {
