@@ -1,6 +1,9 @@
 // The advanced search: box checks, the position pattern, the record test and
 // the scan over the fixture database (tests/data/search).
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -210,6 +213,59 @@ TEST(AdvancedScan, HooksStopAndChangeTheFiltersBetweenLines) {
   EXPECT_EQ(scan.result.lines_read, 12u);
   EXPECT_EQ(seen.size(), 12u);
   EXPECT_EQ(seen.front(), 1u);
+}
+
+TEST(AdvancedScan, HostileBoxTextsReachTheMatchersSafely) {
+  std::string many;
+  for (int i = 0; i < 499; ++i) many += "NOBODY" + std::to_string(i) + ";";
+  struct Case {
+    const char* what;
+    AdvancedBoxes boxes;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"10,000 characters", Boxes("", std::string(10000, 'x'), "", "", "", "", "", ""), 0},
+      {"10,000 characters, cut to 100", Boxes("", "", "", "", "", "", "", std::string(10000, 'e')),
+       0},
+      {"500 alternatives", Boxes("", many + "smith", "", "", "", "", "", ""), 8},
+      {"control characters", Boxes("", "\x01\x02\x1b[2J", "", "", "", "", "", ""), 0},
+      {"bytes above 127", Boxes("", "\xff\xfe\xc9", "", "", "", "", "", ""), 0},
+      {"blanks only beside a box", Boxes("", "   ", "", "", "", "la", "", ""), 4},
+      {"position pattern of 10,000 '?'", Boxes(std::string(10000, '?'), "", "", "", "", "", "", ""),
+       0},
+      {"separators only", Boxes("", ";;^;|", "", "", "", "", "", ""), 0},
+  };
+  for (const Case& c : cases) {
+    Scan scan = RunScan(c.boxes);
+    EXPECT_EQ(scan.result.end, ScanEnd::kEndOfFile) << c.what;
+    EXPECT_EQ(scan.calls.size(), c.rows) << c.what;
+  }
+}
+
+TEST(AdvancedScan, DatabaseEditedByHandIsReadAsFarAsItGoes) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tovalin_search_advanced_" + std::to_string(::getpid()) + ".dat");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "W5AA\r\n"                                                // a call only
+        << "\r\n"                                                    // an empty line
+        << "W5AB^^SMITH\r\n"                                         // three fields
+        << "W5AC^1^SMITH, J^2 ST^T^TX^7^^^^E^EXTRA^^\r\n"            // more than ten '^'
+        << "W5AD^1^SMITH, JO\nHN^A\rW5AE^1^SMITH^A^T^TX^7^^^^T\r\n"  // lone LF, bare CR
+        << "W5AF^1^SMITH^A^T^T";                                     // truncated, no line end
+  }
+  AdvancedBoxes boxes;
+  boxes.name = "smith";
+  Scan scan = RunScan(boxes, {}, {}, path);
+  EXPECT_EQ(scan.calls, (Calls{"W5AB", "W5AC", "W5AD", "W5AE", "W5AF"}));
+  EXPECT_EQ(scan.result.lines_read, 7u);
+  boxes.licence_class = "e";
+  EXPECT_EQ(RunScan(boxes, {}, {}, path).calls, (Calls{"W5AC"}));
+  boxes = AdvancedBoxes{};
+  boxes.call = "W5A?";
+  EXPECT_EQ(RunScan(boxes, {}, {}, path).calls,
+            (Calls{"W5AA", "W5AB", "W5AC", "W5AD", "W5AE", "W5AF"}));
+  std::filesystem::remove(path);
 }
 
 TEST(AdvancedScan, MissingDatabaseIsAReadError) {

@@ -102,6 +102,11 @@ TEST(SimilarScan, ListsSimilarCallsNarrowedByTheBoxes) {
   EXPECT_EQ(RunScan("W5ABC", boxes, switches), (Calls{"W5ABC", "W5JCD", "W5KEB"}));
 }
 
+TEST(SimilarScan, LongCriterionFindsNothing) {
+  EXPECT_TRUE(RunScan(std::string(10000, 'W')).empty());
+  EXPECT_TRUE(RunScan("W5" + std::string(9998, 'a')).empty());
+}
+
 TEST(SimilarScan, CallFormatFilters) {
   EXPECT_EQ(RunScan("W5AB"), (Calls{"W5AB"}));
   ScanSwitches switches;
