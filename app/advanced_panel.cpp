@@ -45,6 +45,15 @@ QString FromLatin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QFont ScaledFont(QFont font, double factor) {
+  if (font.pointSizeF() > 0) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  } else if (font.pixelSize() > 0) {
+    font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor + 0.5)));
+  }
+  return font;
+}
+
 int ScanProgressPercent(uint64_t lines_read, int64_t record_count) {
   if (record_count <= 0) return 100;
   const auto count = static_cast<uint64_t>(record_count);
@@ -97,6 +106,9 @@ void TAdvancedPanel::ConnectHandlers() {
   connect(Edit2AS, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (Edit2AS->isEnabled()) PopupMenu4->exec(Edit2AS->mapToGlobal(at));
   });
+  // Enter in any box searches, as "Search" does.
+  for (QLineEdit* box : boxes_)
+    connect(box, &QLineEdit::returnPressed, this, &TAdvancedPanel::SpeedButton6Click);
   connect(Timer2, &QTimer::timeout, this, &TAdvancedPanel::Timer2Timer);
   connect(Timer3, &QTimer::timeout, this, &TAdvancedPanel::Timer3Timer);
 }

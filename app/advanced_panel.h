@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,9 @@ inline constexpr QPoint kPointerClearQuestion{-25, 35};
 // DEL, which no call or criterion character equals.
 std::string Latin1(const QString& text);
 QString FromLatin1(std::string_view text);
+
+// The font scaled by a factor, whether its size is set in points or in pixels.
+QFont ScaledFont(QFont font, double factor);
 
 // The progress of a scan: 100 x lines read / RecordCount rounded to a whole
 // percentage, at most 100 (also when RecordCount is 0 or smaller than the

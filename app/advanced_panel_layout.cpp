@@ -69,10 +69,9 @@ void TAdvancedPanel::BuildLayout() {
 
   // Title, LED and progress bar.
   Label7 = MakeLabel(this, "Label7", "Advanced Search");
-  QFont title = font();
+  QFont title = ScaledFont(font(), 1.25);
   title.setBold(true);
   title.setUnderline(true);
-  title.setPointSizeF(title.pointSizeF() + 2);
   Label7->setFont(title);
   Label7->move(10, 6);
   Label7->adjustSize();

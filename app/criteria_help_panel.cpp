@@ -1,5 +1,7 @@
 #include "app/criteria_help_panel.h"
 
+#include "app/advanced_panel.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -61,8 +63,8 @@ void TCriteriaHelpPanel::FitTo(int max_width) {
     for (const QString& line : Lines()) widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
   };
-  while (text_width(font) + 2 * kMargin > max_width && font.pointSizeF() > 5.5)
-    font.setPointSizeF(font.pointSizeF() - 0.5);
+  for (int step = 0; step < 8 && text_width(font) + 2 * kMargin > max_width; ++step)
+    font = ScaledFont(font, 0.94);
   Label10->setFont(font);
   const QFontMetrics metrics(font);
   const int width = std::min(max_width, text_width(font) + 2 * kMargin);

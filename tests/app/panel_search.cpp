@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "app/speed_button.h"
 #include "panel_fixture.h"
@@ -61,6 +62,20 @@ void VerifyIdle(const PanelFixture& f) {
   for (int n = 1; n <= 8; ++n) QVERIFY(p->Box(n)->isEnabled());
   QVERIFY(!p->AnyScanRunning());
   QVERIFY(!f.form->Grid().State().GridRecordFound);
+}
+
+// Runs act once, at the first turn of the event loop (inside the scan's event
+// serving) at which ready() holds.
+void During(QObject* context, std::function<bool()> ready, std::function<void()> act) {
+  auto* poll = new QTimer(context);
+  poll->setInterval(0);
+  QObject::connect(poll, &QTimer::timeout, context, [poll, ready, act] {
+    if (!ready()) return;
+    poll->stop();
+    poll->deleteLater();
+    act();
+  });
+  poll->start();
 }
 
 }  // namespace
@@ -219,7 +234,7 @@ void PanelSearchTest::notFoundRowTakesTheCallBoxText() {
   f.form->Edit1->setText("Call");
   Fill(f.panel, Boxes{"", "NOBODY"});
   f.panel->SpeedButton6->click();
-  f.panel->SpeedButton6->click();
+  QTest::keyClick(f.panel->Edit2AS, Qt::Key_Return);  // Enter in a box searches too
   // Two scans that found nothing: two rows, numbered on.
   QCOMPARE(f.Calls(), (QStringList{"CALL", "CALL"}));
   QCOMPARE(f.Column(10), (QStringList{"1", "2"}));
@@ -256,12 +271,15 @@ void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
   Fill(f.panel, Boxes{"", "SMITH"});
   bool was_running = false;
   bool idle_at_once = false;
-  QTimer::singleShot(0, f.panel, [&] {
-    was_running = f.panel->SpeedButton6->text() == "Searching" && !f.panel->Edit1AS->isEnabled() &&
-                  !f.form->Edit1->isEnabled();
-    f.panel->SpeedButton6->click();
-    idle_at_once = f.panel->SpeedButton6->text() == "Search" && f.panel->Edit1AS->isEnabled();
-  });
+  // Stopped once the fixture's seven SMITHs are in, among the filler lines.
+  During(
+      f.panel, [&] { return f.Calls().size() == 7; },
+      [&] {
+        was_running = f.panel->SpeedButton6->text() == "Searching" &&
+                      !f.panel->Edit1AS->isEnabled() && !f.form->Edit1->isEnabled();
+        f.panel->SpeedButton6->click();
+        idle_at_once = f.panel->SpeedButton6->text() == "Search" && f.panel->Edit1AS->isEnabled();
+      });
   f.panel->SpeedButton6->click();
   QVERIFY(was_running);
   QVERIFY(idle_at_once);
@@ -273,7 +291,8 @@ void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
 
   // A stopped scan that had found nothing adds no row either.
   Fill(f.panel, Boxes{"", "NOBODY"});
-  QTimer::singleShot(0, f.panel, [&] { f.panel->SpeedButton6->click(); });
+  During(
+      f.panel, [] { return true; }, [&] { f.panel->SpeedButton6->click(); });
   f.panel->SpeedButton6->click();
   QCOMPARE(f.Calls().size(), 7);
   VerifyIdle(f);
@@ -286,12 +305,14 @@ void PanelSearchTest::closeStopsAndNestedScanRefused() {
   TAdvancedPanel::SetTimeSliceMilliseconds(0);
   Fill(f.panel, Boxes{"W5ABC", "NOBODY"});
   bool similar_ignored = false;
-  QTimer::singleShot(0, f.panel, [&] {
-    // "Similar" during an advanced scan does nothing.
-    f.panel->SpeedButton11->click();
-    similar_ignored = f.panel->SpeedButton11->text() == "Similar" && !f.panel->SimilarRunning();
-    f.panel->SpeedButton9->click();  // "Close"
-  });
+  During(
+      f.panel, [] { return true; },
+      [&] {
+        // "Similar" during an advanced scan does nothing.
+        f.panel->SpeedButton11->click();
+        similar_ignored = f.panel->SpeedButton11->text() == "Similar" && !f.panel->SimilarRunning();
+        f.panel->SpeedButton9->click();  // "Close"
+      });
   f.panel->SpeedButton6->click();
   QVERIFY(similar_ignored);
   QVERIFY(!f.form->Panel15->isVisible());
@@ -310,13 +331,17 @@ void PanelSearchTest::filterChangeAppliesDuringScan() {
   f.Open();
   TAdvancedPanel::SetTimeSliceMilliseconds(0);
   Fill(f.panel, Boxes{"", "QUIXOTE"});
-  QTimer::singleShot(0, f.panel, [&] {
-    QVERIFY(f.panel->CheckBox5->isEnabled());
-    f.panel->CheckBox5->click();
-  });
+  bool enabled = false;
+  During(
+      f.panel, [&] { return f.Calls().size() >= 100; },
+      [&] {
+        enabled = f.panel->CheckBox5->isEnabled();
+        f.panel->CheckBox5->click();
+      });
   f.panel->SpeedButton6->click();
+  QVERIFY(enabled);
   const qsizetype found = f.Calls().size();
-  QVERIFY(found > 0);
+  QVERIFY(found >= 100);
   QVERIFY(found < 5000);
   QCOMPARE(f.panel->Panel24->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
@@ -401,14 +426,16 @@ void PanelSearchTest::clearStopsSimilarScan() {
   f.panel->Edit1AS->setText("W5ABC");
   bool searching = false;
   bool advanced_ignored = false;
-  QTimer::singleShot(0, f.panel, [&] {
-    searching = f.panel->SpeedButton11->text() == "Searching";
-    // "Search" during a similar scan does nothing.
-    f.panel->SpeedButton6->click();
-    advanced_ignored = f.panel->SpeedButton6->text() == "Search" && !f.panel->AdvancedRunning();
-    f.dialogs->QueueAnswer(true);
-    f.panel->SpeedButton10->click();  // "Clear", answered Yes
-  });
+  During(
+      f.panel, [&] { return f.Calls().size() == 3; },
+      [&] {
+        searching = f.panel->SpeedButton11->text() == "Searching";
+        // "Search" during a similar scan does nothing.
+        f.panel->SpeedButton6->click();
+        advanced_ignored = f.panel->SpeedButton6->text() == "Search" && !f.panel->AdvancedRunning();
+        f.dialogs->QueueAnswer(true);
+        f.panel->SpeedButton10->click();  // "Clear", answered Yes
+      });
   f.panel->SpeedButton11->click();
   QVERIFY(searching);
   QVERIFY(advanced_ignored);

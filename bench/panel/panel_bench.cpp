@@ -1,0 +1,107 @@
+// Times the advanced and the similar search of the advanced-search panel in
+// the real main window, and the longest time between two turns of the event
+// loop while a scan runs. Usage:
+//   panel_bench FOLDER advanced|similar CRITERION [RUNS]
+// FOLDER is a program folder with FCCdatabase/Tovalmaster.dat; CRITERION is
+// the "Name:" box of an advanced search or the "Call:" box of a similar one.
+// Prints one line per run and the median. Run it with QT_QPA_PLATFORM=offscreen.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "app/advanced_panel.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/speed_button.h"
+#include "grid/grid_model.h"
+
+using namespace tovalin;
+
+namespace {
+
+// CPU time of the process (all threads), in milliseconds.
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "Usage: panel_bench FOLDER advanced|similar CRITERION [RUNS]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const bool similar = std::string(argv[2]) == "similar";
+  const QString criterion = QString::fromLatin1(argv[3]);
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+
+  TForm1::SetNoticeMilliseconds(0);
+  auto dialogs = std::make_shared<ScriptedDialogs>();
+  TForm1 form(folder, dialogs);
+  form.show();
+  form.FormActivate();
+  form.SpeedButton4Click();
+  TAdvancedPanel* panel = form.AdvancedPanel;
+  // Whatever the placement store restored: only the criterion counts.
+  for (int n = 1; n <= 8; ++n) panel->Box(n)->clear();
+  for (int n = 1; n <= 5; ++n) panel->FormatBox(n)->setChecked(false);
+  panel->firstLetterBox()->setChecked(false);
+
+  // A zero-interval timer fires at every turn of the event loop: the gaps
+  // between its ticks are the times the window went unserved.
+  QElapsedTimer clock;
+  qint64 last_tick = 0;
+  qint64 longest_gap = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest_gap = std::max(longest_gap, now - last_tick);
+    last_tick = now;
+  });
+
+  std::vector<double> totals;
+  std::vector<double> cpu_totals;
+  for (int run = 0; run < runs; ++run) {
+    form.Cleargrid1Click();
+    if (similar) {
+      panel->Edit1AS->setText(criterion);
+    } else {
+      panel->Edit2AS->setText(criterion);
+    }
+    longest_gap = 0;
+    const double cpu_start = CpuMilliseconds();
+    clock.start();
+    last_tick = 0;
+    probe.start();
+    (similar ? panel->SpeedButton11 : panel->SpeedButton6)->click();
+    const qint64 total = clock.nsecsElapsed();
+    const double cpu = CpuMilliseconds() - cpu_start;
+    probe.stop();
+    // The end of the scan counts as the last turn.
+    longest_gap = std::max(longest_gap, total - last_tick);
+    const int rows = form.Grid().rowCount() - 2;
+    totals.push_back(double(total) / 1e6);
+    cpu_totals.push_back(cpu);
+    std::printf(
+        "run %d: %.1f ms (CPU %.1f ms), %d rows, longest gap between event-loop turns %.1f ms\n",
+        run + 1, double(total) / 1e6, cpu, rows, double(longest_gap) / 1e6);
+  }
+  std::sort(totals.begin(), totals.end());
+  std::sort(cpu_totals.begin(), cpu_totals.end());
+  std::printf("median: %.1f ms (CPU %.1f ms)\n", totals[totals.size() / 2],
+              cpu_totals[cpu_totals.size() / 2]);
+  return 0;
+}
