@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/position_index.h"
+#include "core/build/async_writer.h"
 #include "core/build/build_callbacks.h"
 #include "core/build/create_database.h"
 
@@ -37,6 +38,8 @@ class BuildRun {
 
   // Records the failure, reports it, and returns false.
   bool Fail(std::string message, BuildErrorKind kind = BuildErrorKind::kIoError);
+  // The same for a failed write of writer_, with its message.
+  bool FailWriting();
   void Started(int number, std::optional<uint64_t> scale);
   bool FileSize(const std::filesystem::path& path, uint64_t* size);
   std::filesystem::path Path(const char* name) const { return folder_ / name; }
@@ -50,6 +53,9 @@ class BuildRun {
   BuildResult result_;
   std::vector<std::string> bad_records_;
   std::vector<std::string> index_lines_;
+  // The large files (ENtemp, AMtemp, CDtemp, the new Tovalmaster) are written
+  // through this one writer, one after the other; a failure stops it first.
+  AsyncFileWriter writer_;
 };
 
 // Percentages of processes 1 to 4: the lengths of the lines read so far, times

@@ -52,9 +52,16 @@ bool BuildRun::Fail(std::string message, BuildErrorKind kind) {
   result_.ok = false;
   result_.message = std::move(message);
   result_.kind = kind;
+  writer_.Abandon();
   CleanUpAfterFailure();
   callbacks_.OnFatalError(result_.message, kind);
   return false;
+}
+
+bool BuildRun::FailWriting() {
+  std::string error;
+  writer_.Close(&error);
+  return Fail(error);
 }
 
 void BuildRun::CleanUpAfterFailure() {

@@ -48,8 +48,7 @@ bool BuildRun::Processes5To8() {
   // Process 5. The new database is written under a temporary name; the
   // previous Tovalmaster.dat stays in place until the new pair is complete.
   Started(5, std::nullopt);
-  FileWriter master;
-  if (!master.Open(Path(kNewTovalmasterFile), &error)) return Fail(error);
+  if (!writer_.Open(Path(kNewTovalmasterFile), &error)) return Fail(error);
   std::string records_text;
   if (!ReadWholeFile(Path(kCDtempFile), &records_text, &error)) return Fail(error);
   std::vector<std::string_view> records = SplitWholeTextViews(records_text);
@@ -80,7 +79,9 @@ bool BuildRun::Processes5To8() {
 
   // Process 8. Of each run of entries with the same Call one is written: the
   // one with the numerically greatest identifier. Recpos.dat gets a line
-  // whenever the call key of a written record differs from the one before.
+  // whenever the call key of a written record differs from the one before;
+  // its lines are written once the database is complete (only one file is
+  // written at a time).
   const size_t entries = headers.size();
   Started(8, entries);
   int64_t written = 0;
@@ -90,13 +91,12 @@ bool BuildRun::Processes5To8() {
       [&](size_t kept) {
         std::string_view header = headers[kept];
         ++written;
-        master.WriteLine(header);
+        writer_.WriteLine(header);
         std::string_view key = ExtractCallKey(HeaderCall(header));
         if (key != previous_key) {
           std::string line(key);
           line.push_back('^');
           line.append(std::to_string(written));
-          recpos.WriteLine(line);
           index_lines_.push_back(std::move(line));
           previous_key = key;
         }
@@ -104,7 +104,9 @@ bool BuildRun::Processes5To8() {
       [&](size_t i) { callbacks_.OnProgress(static_cast<int>(uint64_t{100} * i / entries)); });
   result_.written_records = written;
 
-  if (!master.Close(&error) || !recpos.Close(&error)) return Fail(error);
+  if (!writer_.Close(&error)) return Fail(error);
+  for (const std::string& line : index_lines_) recpos.WriteLine(line);
+  if (!recpos.Close(&error)) return Fail(error);
   headers.Release();
   // The intermediate files are emptied first, so that their pages need not
   // reach the disk with the new pair.

@@ -7,6 +7,7 @@
 #include "core/base/line_reader.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
+#include "core/build/async_writer.h"
 #include "core/build/build_run.h"
 #include "core/build/en_repair_reader.h"
 #include "core/build/fcc_records.h"
@@ -44,64 +45,57 @@ bool BuildRun::Process1() {
 
 bool BuildRun::Process2() {
   LineReader en;
-  FileWriter en_temp;
   std::string error;
   uint64_t size = 0;
   if (!en.Open(Path(kEnFile), &error)) return Fail(error);
-  if (!en_temp.Open(Path(kENtempFile), &error)) return Fail(error);
+  if (!writer_.Open(Path(kENtempFile), &error)) return Fail(error);
   if (!FileSize(Path(kEnFile), &size)) return false;
   Started(2, size);
 
   ByteProgress progress(callbacks_, size);
   auto on_line = [&progress](size_t length) { progress.Line(length); };
   EnRepairReader records(en, bad_records_);
-  std::string out;
   std::string_view record;
   for (;;) {
     EnRepairReader::Status status = records.Next(&record, on_line);
     if (status == EnRepairReader::Status::kEnd) break;
     if (status == EnRepairReader::Status::kHalt) {
-      en_temp.Abandon();
       return Fail(records.HaltMessage(), BuildErrorKind::kWarning);
     }
-    out.clear();
-    AppendENtempRecord(record, &out);
-    out.append(kCrLf);
-    en_temp.Write(out);
-    if (!en_temp.ok()) break;
+    AppendENtempRecord(record, &writer_.Block());
+    writer_.Block().append(kCrLf);
+    writer_.Commit();
+    if (!writer_.ok()) break;
   }
   if (en.Failed()) return Fail(en.Error());
-  if (!en_temp.ok()) return Fail(en_temp.Error());
+  if (!writer_.ok()) return FailWriting();
   callbacks_.OnProgress(100);
-  if (!en_temp.Close(&error)) return Fail(error);
+  if (!writer_.Close(&error)) return Fail(error);
   return true;
 }
 
 bool BuildRun::Process3() {
   LineReader am;
-  FileWriter am_temp;
   std::string error;
   uint64_t size = 0;
   if (!am.Open(Path(kAmFile), &error)) return Fail(error);
-  if (!am_temp.Open(Path(kAMtempFile), &error)) return Fail(error);
+  if (!writer_.Open(Path(kAMtempFile), &error)) return Fail(error);
   if (!FileSize(Path(kAmFile), &size)) return false;
   Started(3, size);
 
   ByteProgress progress(callbacks_, size);
-  std::string out;
   std::string_view line;
   while (am.Next(&line)) {
     progress.Line(line.size());
-    out.clear();
-    AppendAMtempRecord(RemoveRecordType(line), &out);
-    out.append(kCrLf);
-    am_temp.Write(out);
-    if (!am_temp.ok()) break;
+    AppendAMtempRecord(RemoveRecordType(line), &writer_.Block());
+    writer_.Block().append(kCrLf);
+    writer_.Commit();
+    if (!writer_.ok()) break;
   }
   if (am.Failed()) return Fail(am.Error());
-  if (!am_temp.ok()) return Fail(am_temp.Error());
+  if (!writer_.ok()) return FailWriting();
   callbacks_.OnProgress(100);
-  if (!am_temp.Close(&error)) return Fail(error);
+  if (!writer_.Close(&error)) return Fail(error);
   return true;
 }
 
@@ -117,14 +111,13 @@ std::string_view HdIdentifier(std::string_view hd_record) {
 
 bool BuildRun::Process4() {
   LineReader am_temp, hd, en_temp;
-  FileWriter cd_temp;
   std::string error;
   uint64_t size = 0;
   if (!am_temp.Open(Path(kAMtempFile), &error) || !hd.Open(Path(kHdFile), &error) ||
       !en_temp.Open(Path(kENtempFile), &error)) {
     return Fail(error);
   }
-  if (!cd_temp.Open(Path(kCDtempFile), &error)) return Fail(error);
+  if (!writer_.Open(Path(kCDtempFile), &error)) return Fail(error);
   if (!FileSize(Path(kENtempFile), &size)) return false;
   Started(4, size);
 
@@ -134,7 +127,7 @@ bool BuildRun::Process4() {
   // 0); the HD.dat identifier is compared as if it were cleaned the same way.
   // E and H are copied: testing a reader for its end may reuse its buffer.
   ByteProgress progress(callbacks_, size);
-  std::string out, e, h;
+  std::string e, h;
   std::string_view line, a;
   auto read_e = [&]() {
     if (!en_temp.Next(&line)) return false;
@@ -162,22 +155,20 @@ bool BuildRun::Process4() {
       std::string message(kUnrecoverableMessage);
       message.append(e).append(" / ").append("AMt = ").append(a);
       message.append("\r").append(", program terminated.");
-      cd_temp.Abandon();
       return Fail(std::move(message), BuildErrorKind::kPlain);
     }
-    out.clear();
-    if (AppendCDtempRecord(e, a, h, &out)) {
-      out.append(kCrLf);
-      cd_temp.Write(out);
-      if (!cd_temp.ok()) break;
+    if (AppendCDtempRecord(e, a, h, &writer_.Block())) {
+      writer_.Block().append(kCrLf);
+      writer_.Commit();
+      if (!writer_.ok()) break;
     }
   }
   for (LineReader* reader : {&en_temp, &am_temp, &hd}) {
     if (reader->Failed()) return Fail(reader->Error());
   }
-  if (!cd_temp.ok()) return Fail(cd_temp.Error());
+  if (!writer_.ok()) return FailWriting();
   callbacks_.OnProgress(100);
-  if (!cd_temp.Close(&error)) return Fail(error);
+  if (!writer_.Close(&error)) return Fail(error);
   return true;
 }
 

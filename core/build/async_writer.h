@@ -1,0 +1,62 @@
+#pragma once
+// A file written on a second thread (internal to core/build): the build fills
+// one block while the previous one goes to the disk, so the copying into the
+// system's file cache no longer holds up the conversion of the next records.
+// At most one AsyncFileWriter writes at a time, and no other FileWriter
+// writes while it does.
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/base/file_writer.h"
+
+namespace tovalin {
+
+class AsyncFileWriter {
+ public:
+  static constexpr size_t kBlockSize = size_t{1} << 20;
+
+  AsyncFileWriter() = default;
+  ~AsyncFileWriter() { Abandon(); }
+  AsyncFileWriter(const AsyncFileWriter&) = delete;
+  AsyncFileWriter& operator=(const AsyncFileWriter&) = delete;
+
+  // Creates the file or empties it ("Cannot create file <path>: <cause>").
+  bool Open(const std::filesystem::path& path, std::string* error);
+
+  // The block being filled: append text to it, then call Commit.
+  std::string& Block() { return block_; }
+  void Commit() {
+    if (block_.size() >= kBlockSize) HandOff();
+  }
+  void WriteLine(std::string_view text);
+
+  // False once a write has failed; Close then reports the failure.
+  bool ok() const { return !failed_.load(std::memory_order_relaxed); }
+  // Writes what is left, waits for the thread and closes the file.
+  bool Close(std::string* error);
+  // Stops the thread and closes the file without writing the rest.
+  void Abandon();
+
+ private:
+  void HandOff();
+  void Run();
+  void Stop();
+
+  FileWriter file_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string block_;    // filled by the building thread
+  std::string pending_;  // being written by the writing thread while busy_
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::atomic<bool> failed_{false};
+};
+
+}  // namespace tovalin
