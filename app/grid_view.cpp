@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <array>
+#include <cmath>
+#include <memory>
 
 #include "app/window_font.h"
 
@@ -227,10 +230,18 @@ TStringGridView::TStringGridView(GridModel* grid, QWidget* parent)
 }
 
 MeasureText TStringGridView::FontMeasure() const {
-  const QFontMetrics fm(font());
-  return [fm](std::string_view text) {
-    return fm.horizontalAdvance(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  // Cells hold 8-bit text: a table of the advance of each of the 256 bytes
+  // makes measuring a cell a sum over its bytes, cheap enough to fit the
+  // columns after every row a scan adds. (The text is measured as one line,
+  // without kerning, as the grid draws it.)
+  const QFontMetricsF fm(font());
+  auto advances = std::make_shared<std::array<double, 256>>();
+  for (int c = 0; c < 256; ++c)
+    (*advances)[c] = c < 32 ? 0.0 : fm.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+  return [advances](std::string_view text) {
+    double width = 0;
+    for (const char c : text) width += (*advances)[static_cast<unsigned char>(c)];
+    return static_cast<int>(std::ceil(width - 1e-6));
   };
 }
 
