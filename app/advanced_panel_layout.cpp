@@ -61,6 +61,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 void TAdvancedPanel::BuildLayout() {
   setObjectName("AdvancedPanel");
   resize(kWidth, kHeight);
+  // The panel itself can hold the focus (a click on a call-format box moves
+  // it here).
+  setFocusPolicy(Qt::ClickFocus);
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, kBeige);
