@@ -43,6 +43,15 @@ class LineReader {
   // Continues reading at a byte offset that must be the start of a line.
   bool Seek(uint64_t offset);
 
+  // The bytes already read that follow the carriage return of the line Next
+  // returned last, up to the end of the buffer, so that a scan can search
+  // ahead in large blocks; valid until the next call of Next, AtEnd or Seek.
+  // BufferedStart is the byte offset of its first byte.
+  std::string_view Buffered() const {
+    return data_ ? std::string_view(data_ + pos_, end_ - pos_) : std::string_view();
+  }
+  uint64_t BufferedStart() const { return base_ + pos_; }
+
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
 
@@ -58,8 +67,8 @@ class LineReader {
   size_t end_ = 0;              // end of valid bytes in data_
   uint64_t base_ = 0;           // file offset of data_[0]
   uint64_t line_start_ = 0;
-  bool eof_ = true;             // nothing more to read from the source
-  bool pending_lf_ = false;     // last line ended at a CR that may be followed by LF
+  bool eof_ = true;          // nothing more to read from the source
+  bool pending_lf_ = false;  // last line ended at a CR that may be followed by LF
   std::string error_;
 };
 

@@ -3,6 +3,7 @@
 #include "core/base/call_record.h"
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
+#include "core/search/line_prefilter.h"
 #include "core/search/notices.h"
 #include "core/search/record_fields.h"
 #include "core/search/scan_source.h"
@@ -21,6 +22,16 @@ bool IsAsciiAlnum(char c) {
 std::string_view Piece(std::string_view text, size_t start, size_t count) {
   if (start >= text.size()) return {};
   return text.substr(start, count);
+}
+
+// A text every call fitting a valid pattern contains: the longer of the part
+// before the '?' and the (at most ten) characters compared after it.
+std::string PositionPatternText(std::string_view pattern) {
+  size_t any = pattern.find(kAnyCharacter);
+  if (any == std::string_view::npos) return {};
+  std::string_view before = pattern.substr(0, any);
+  std::string_view after = Piece(pattern, any + 1, kComparedAfterAny);
+  return ToUpper(before.size() >= after.size() ? before : after);
 }
 
 }  // namespace
@@ -70,6 +81,10 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
   const bool position_mode = IsPositionPattern(boxes.call);
   const bool pattern_valid = position_mode && IsValidPositionPattern(boxes.call);
   const RecordCriteria criteria(position_mode ? AdvancedBoxes{} : boxes, true);
+  // The first-letter switch may change during the scan when the window passes live switches.
+  const bool first_letter_possible = switches.first_letter || hooks.switches != nullptr;
+  LinePrefilter prefilter(position_mode ? PositionPatternText(boxes.call)
+                                        : criteria.RequiredText(first_letter_possible));
 
   std::string_view line;
   while (reader.Next(&line)) {
@@ -87,9 +102,9 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
         result.message = kNoticePositionPattern;
         return result;
       }
-      accepted = MatchPositionPattern(CallOf(line), boxes.call);
+      accepted = prefilter.MayMatch(reader, line) && MatchPositionPattern(CallOf(line), boxes.call);
     } else {
-      accepted = criteria.Matches(line, now.first_letter);
+      accepted = prefilter.MayMatch(reader, line) && criteria.Matches(line, now.first_letter);
     }
     if (accepted) {
       ++result.lines_accepted;

@@ -3,6 +3,7 @@
 #include "core/base/call_record.h"
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
+#include "core/search/line_prefilter.h"
 #include "core/search/scan_source.h"
 #include "core/search/sorted_lookup.h"
 #include "core/search/text_search.h"
@@ -140,6 +141,8 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
     return result;
   }
 
+  // a wild-card scan only tests the lines that hold its pattern
+  LinePrefilter prefilter(exact ? std::string() : pattern.upper);
   std::string_view line;
   while (reader.Next(&line)) {
     ++result.lines_read;
@@ -151,7 +154,7 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
       result.end = ScanEnd::kStopped;
       return result;
     }
-    if (!MatchLookupLine(pattern, line)) continue;
+    if (!prefilter.MayMatch(reader, line) || !MatchLookupLine(pattern, line)) continue;
     if (pattern.adds_rows) {
       ++result.lines_accepted;
       if (sink) sink(line);

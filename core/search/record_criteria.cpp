@@ -3,6 +3,7 @@
 #include "core/base/call_record.h"
 #include "core/base/text.h"
 #include "core/search/filters.h"
+#include "core/search/line_prefilter.h"
 #include "core/search/record_fields.h"
 
 namespace tovalin {
@@ -46,6 +47,16 @@ bool RecordCriteria::Matches(std::string_view line, bool first_letter) const {
     if (!pass) return false;
   }
   return true;
+}
+
+std::string RecordCriteria::RequiredText(bool name_by_first_letter) const {
+  std::string best;
+  for (const Box& box : boxes_) {
+    if (box.is_name && name_by_first_letter) continue;
+    std::string term = RequiredTerm(box.criterion);
+    if (term.size() > best.size()) best = std::move(term);
+  }
+  return best;
 }
 
 bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter) {

@@ -35,6 +35,12 @@ class RecordCriteria {
   // box tests the first letter of the given name when field 3 holds ", ".
   bool Matches(std::string_view line, bool first_letter) const;
 
+  // A text (upper-cased) that every line passing the boxes contains, for a
+  // LinePrefilter: the longest required term of any box; empty when no box
+  // has one. name_by_first_letter: the "Name:" box may be a first-letter test
+  // during the scan, so it requires nothing.
+  std::string RequiredText(bool name_by_first_letter) const;
+
  private:
   struct Box {
     int field;                // record field number

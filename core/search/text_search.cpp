@@ -73,10 +73,11 @@ constexpr std::array<unsigned char, 256> MakeFrequency() {
 }
 constexpr std::array<unsigned char, 256> kFrequency = MakeFrequency();
 
-// Long texts (whole lines): memchr finds the candidates for the needle's
+// Long texts (lines, blocks): memchr finds the candidates for the needle's
 // rarest byte, once for each case of it, always taking the nearer of the two;
-// each candidate is then compared whole.
-bool ContainsLong(std::string_view haystack, std::string_view upper_needle) {
+// each candidate is then compared whole. Candidates come in ascending order,
+// so the first that compares equal is the first occurrence.
+size_t FindLong(std::string_view haystack, std::string_view upper_needle) {
   size_t anchor = 0;
   for (size_t i = 1; i < upper_needle.size(); ++i) {
     if (kFrequency[static_cast<unsigned char>(upper_needle[i])] <
@@ -86,7 +87,7 @@ bool ContainsLong(std::string_view haystack, std::string_view upper_needle) {
   }
   const char upper = upper_needle[anchor];
   const char lower = ToLowerAscii(upper);
-  // the anchor of a match lies in [first, last]
+  // the anchor of an occurrence lies in [first, last]
   const char* first = haystack.data() + anchor;
   const char* last = haystack.data() + (haystack.size() - upper_needle.size()) + anchor;
   auto find = [last](const char* from, char c) -> const char* {
@@ -105,9 +106,11 @@ bool ContainsLong(std::string_view haystack, std::string_view upper_needle) {
       lower_hit = find(at + 1, lower);
     }
     const char* start = at - anchor;
-    if (ToUpperAscii(start[0]) == upper_needle[0] && RestEquals(start, upper_needle)) return true;
+    if (ToUpperAscii(start[0]) == upper_needle[0] && RestEquals(start, upper_needle)) {
+      return static_cast<size_t>(start - haystack.data());
+    }
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -115,7 +118,12 @@ bool ContainsLong(std::string_view haystack, std::string_view upper_needle) {
 bool ContainsUpper(std::string_view haystack, std::string_view upper_needle) {
   if (upper_needle.empty() || upper_needle.size() > haystack.size()) return false;
   if (haystack.size() < kMemchrThreshold) return ContainsShort(haystack, upper_needle);
-  return ContainsLong(haystack, upper_needle);
+  return FindLong(haystack, upper_needle) != std::string_view::npos;
+}
+
+size_t FindUpper(std::string_view haystack, std::string_view upper_needle) {
+  if (upper_needle.empty() || upper_needle.size() > haystack.size()) return std::string_view::npos;
+  return FindLong(haystack, upper_needle);
 }
 
 bool StartsWithUpper(std::string_view haystack, std::string_view upper_prefix) {
