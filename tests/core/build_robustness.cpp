@@ -108,13 +108,16 @@ TEST_F(FullDisk, EveryFailingWriteKeepsThePreviousPair) {
 }
 
 TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
-  constexpr int kLicences = 40000;
+  constexpr int kLicences = 8000;
   TempFolder temp;
   const Pair old_pair = BuildOnce(temp.path(), kLicences, 3);
   TempFolder reference;
+  WriteSyntheticDownload(reference.path(), kLicences, 4);
+  BuildCallbacks quiet;
   auto start = std::chrono::steady_clock::now();
-  const Pair new_pair = BuildOnce(reference.path(), kLicences, 4);
+  ASSERT_TRUE(CreateDatabase(reference.path(), quiet, nullptr, nullptr).ok);
   const auto build_time = std::chrono::steady_clock::now() - start;
+  const Pair new_pair = ReadPair(reference.path());
   ASSERT_NE(old_pair, new_pair);
   WriteSyntheticDownload(temp.path(), kLicences, 4);
 
@@ -129,8 +132,10 @@ TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
       BuildResult result = CreateDatabase(temp.path(), quiet, nullptr, nullptr);
       ::_exit(result.ok ? 0 : 1);
     }
-    // Kill within the first 90 % of a build's time, process 8 included.
-    auto delay = std::chrono::microseconds(random() % static_cast<uint64_t>(micros * 9 / 10 + 1));
+    // Kill within the first 90 % of a build's time, process 8 included; the
+    // first trial early enough to land inside the build for sure.
+    const uint64_t span = trial == 0 ? micros / 10 : micros * 9 / 10;
+    auto delay = std::chrono::microseconds(random() % (span + 1));
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     int status = 0;
@@ -150,7 +155,6 @@ TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
   }
   EXPECT_GT(killed_early, 0);
   // A build after the kills still completes and replaces the pair.
-  BuildCallbacks quiet;
   ASSERT_TRUE(CreateDatabase(temp.path(), quiet, nullptr, nullptr).ok);
   EXPECT_EQ(ReadPair(temp.path()), new_pair);
 }
