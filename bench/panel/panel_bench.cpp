@@ -21,6 +21,8 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/speed_button.h"
+#include "core/search/advanced_search.h"
+#include "core/search/similar_search.h"
 #include "grid/grid_model.h"
 
 using namespace tovalin;
@@ -71,6 +73,30 @@ int main(int argc, char** argv) {
     longest_gap = std::max(longest_gap, now - last_tick);
     last_tick = now;
   });
+
+  // The same scan through the core alone, without hooks and without a grid:
+  // what the command-line tool pays, less its start and its output.
+  {
+    const std::string text = criterion.toStdString();
+    AdvancedBoxes boxes;
+    if (!similar) boxes.name = text;
+    std::vector<double> core_times;
+    uint64_t accepted = 0;
+    for (int run = 0; run < runs; ++run) {
+      QElapsedTimer core_clock;
+      core_clock.start();
+      const ScanResult result = similar
+                                    ? RunSimilarScan(folder / "FCCdatabase" / "Tovalmaster.dat",
+                                                     text, boxes, {}, {}, [](std::string_view) {})
+                                    : RunAdvancedScan(folder / "FCCdatabase" / "Tovalmaster.dat",
+                                                      boxes, {}, {}, [](std::string_view) {});
+      core_times.push_back(double(core_clock.nsecsElapsed()) / 1e6);
+      accepted = result.lines_accepted;
+    }
+    std::sort(core_times.begin(), core_times.end());
+    std::printf("core scan alone: median %.1f ms, %llu lines accepted\n",
+                core_times[core_times.size() / 2], static_cast<unsigned long long>(accepted));
+  }
 
   std::vector<double> totals;
   std::vector<double> cpu_totals;
