@@ -1,5 +1,5 @@
 // Fuzzes the criteria language: any field against any criterion text, the
-// parsed form's invariants, and the allocation-free substring test against a
+// parsed form's invariants, and the allocation-free substring tests against a
 // plain upper-case-and-find.
 //
 // Input: the first byte gives the length of the field (modulo the input's
@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& term : alternative.terms) {
       Check(term == ToUpper(term));
       Check(term.find('|') == std::string::npos);
-      bool occurs = !term.empty() && upper_field.find(term) != std::string::npos;
+      size_t at = term.empty() ? std::string::npos : upper_field.find(term);
+      bool occurs = at != std::string::npos;
       Check(occurs == ContainsUpper(field, term));
+      Check(at == FindUpper(field, term));
       all = all && occurs;
     }
     if (alternative.is_group) {
