@@ -145,7 +145,11 @@ void TForm1::RunLookupScan(const std::string& text) {
   // A failed write of an existing search log ends the lookup with its message.
   LineSink sink = [&](std::string_view line) { grid_->BreakOutCall(line, &log_error); };
 
+  // A stopped lookup stays on the stack until its scan ends; another lookup
+  // may run inside it meanwhile.
+  ++lookups_running_;
   const ScanResult result = RunLookup(index_, text, hooks, sink);
+  --lookups_running_;
   EndLookup(t, result, log_error);
 }
 
@@ -169,7 +173,7 @@ void TForm1::EndLookup(const QString& t, const ScanResult& result, const std::st
   SetOptimalGridCellWidth();
   Timer1->stop();
   SpeedButton4->setEnabled(true);
-  SpeedButton7->setEnabled(true);
+  if (lookups_running_ == 0) SpeedButton7->setEnabled(true);
   SpeedButton1->SetCaptionColor(kNavy);
   SpeedButton1->setText(kSearchCaption);
   LEDS1->SetLit(false);

@@ -173,7 +173,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::SpeedButton13Click() {
   // The index goes only once closing has succeeded: a failed parm.dat write
   // leaves a working window.
-  if (close()) index_.SetPositions(PositionIndex());
+  // A lookup stopped by the close may still be on the stack; the index then
+  // goes with the window.
+  if (close() && lookups_running_ == 0) index_.SetPositions(PositionIndex());
 }
 
 // --- Download instructions, help, advanced search ------------------------------
@@ -246,7 +248,8 @@ void TForm1::MovePointer(QPoint offset_from_centre) { dialogs_->MovePointer(offs
 void TForm1::ShowError(const QString& text) { dialogs_->Error(this, text); }
 
 bool TForm1::SearchRunning() const {
-  return SpeedButton1->text() == "Searching" || AdvancedPanel->AnyScanRunning();
+  return lookups_running_ > 0 || SpeedButton1->text() == "Searching" ||
+         AdvancedPanel->AnyScanRunning();
 }
 
 // --- Events --------------------------------------------------------------------

@@ -238,6 +238,7 @@ class TForm1 : public TPersistentForm {
   int32_t record_count_ = 0;
   QString last_call_;
   int timer1_phase_ = 0;
+  int lookups_running_ = 0;  // lookup scans on the stack, a stopped one included
   bool build_running_ = false;
   bool input_blocked_ = false;
   bool program_ended_ = false;

@@ -211,8 +211,8 @@ class WindowLookupTest : public QObject {
     QCOMPARE(f.SpeedButton1->text(), QString("Search"));
   }
 
-  void secondPressStopsTheScan() {
-    // A database of many lines that a "**" scan reads to its end.
+  // A database of many lines that a "**" scan reads to its end.
+  void OpenLargeDatabase() {
     folder_ = std::make_unique<ProgramFolderFixture>(true);
     std::string lines;
     for (int i = 0; i < 20000; ++i)
@@ -221,6 +221,24 @@ class WindowLookupTest : public QObject {
     WriteFile(folder_->Fcc("Tovalmaster.dat"), lines);
     window_ = std::make_unique<Window>(folder_->Root());
     window_->Show();
+  }
+
+  void quitDuringAScan() {
+    OpenLargeDatabase();
+    TForm1& f = *window_->form;
+    DuringRun([&] { window_->TypeCall("NAME**"); },
+              [&] {
+                if (window_->DataRows() < 10) return false;
+                QTest::mouseClick(f.SpeedButton13, Qt::LeftButton);
+                return true;
+              });
+    QVERIFY(!f.isVisible());
+    QVERIFY(window_->DataRows() < 20000);  // the scan ended at its next slice
+    QCOMPARE(ReadFile(folder_->System("parm.dat")), std::string("0\r\n0\r\n"));
+  }
+
+  void secondPressStopsTheScan() {
+    OpenLargeDatabase();
     TForm1& f = *window_->form;
     window_->TypeCall("W1ABC");  // one row that stays after the stop
     QCOMPARE(window_->DataRows(), 1);
