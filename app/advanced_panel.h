@@ -49,12 +49,12 @@ struct AdvancedPanelHost {
   std::filesystem::path programFolder;      // FCCdatabase/ lies beneath it
   std::function<int()> recordCount;         // 100 % of the progress bar
   // The result grid.
-  std::function<void(const std::string& line)> breakOutCall;  // BreakOutCall
-  std::function<void(const QString& call)> addNotFoundRow;    // row + 1 s notice
-  std::function<void()> fitColumns;                           // SetOptimalGridCellWidth
-  std::function<void()> autoScroll;                           // GridAutoScroll
-  std::function<void()> clearSelection;                       // no highlighted cell
-  std::function<bool()> recordFound;                          // GridRecordFound
+  std::function<void(std::string_view line)> breakOutCall;  // BreakOutCall
+  std::function<void(const QString& call)> addNotFoundRow;  // row + 1 s notice
+  std::function<void()> fitColumns;                         // SetOptimalGridCellWidth
+  std::function<void()> autoScroll;                         // GridAutoScroll
+  std::function<void()> clearSelection;                     // no highlighted cell
+  std::function<bool()> recordFound;                        // GridRecordFound
   std::function<void(bool)> setRecordFound;
   // Messages: every one goes through the window's dialog seam, which also moves
   // the mouse pointer to its place relative to the desktop's centre first.

@@ -31,7 +31,7 @@ AdvancedPanelHost MakeAdvancedPanelHost(TForm1& form) {
   host.popupMenu3 = form.PopupMenu3;
   host.programFolder = form.Folder().Root();
   host.recordCount = [window] { return window->RecordCount(); };
-  host.breakOutCall = [window](const std::string& line) { window->BreakOutCall(line); };
+  host.breakOutCall = [window](std::string_view line) { window->BreakOutCall(line); };
   // The advanced search's "Not found" row is not written to the search log;
   // only the lookup logs its not-found line.
   host.addNotFoundRow = [window](const QString& call) { window->GridAddNotFoundRow(call, false); };

@@ -2,7 +2,6 @@
 // database through the core with the window served every time slice, the
 // blinking of Timer2, the progress, and the end with its "Not found" row.
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -16,8 +15,6 @@
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
-
-namespace {}  // namespace
 
 void TAdvancedPanel::SpeedButton6Click() { RunAdvancedSearch(); }
 
@@ -83,7 +80,7 @@ void TAdvancedPanel::RunAdvancedSearch() {
       return !advancedRunning_;
     };
     result = RunAdvancedScan(database, BoxTexts(), switches_, hooks, [&](std::string_view line) {
-      if (host_.breakOutCall) host_.breakOutCall(std::string(line));
+      if (host_.breakOutCall) host_.breakOutCall(line);
       if (host_.fitColumns) host_.fitColumns();
     });
   }
@@ -112,16 +109,9 @@ void TAdvancedPanel::RunAdvancedSearch() {
   if (host_.speedButton1) host_.speedButton1->setEnabled(true);
 }
 
-void TAdvancedPanel::StopAdvancedScan() {
-  advancedRunning_ = false;
-  Timer2->stop();
-  SpeedButton6->SetCaptionColor(kNavy);
-  SpeedButton6->setText("Search");
-  PieProgressBar2->SetPosition(0);
-  LEDS2->SetLit(false);
-  if (host_.fitColumns) host_.fitColumns();
-  SetBoxesEnabled(true);
-}
+// A second press, "Clear" or "Close": the panel returns to idle at once, and
+// the scan loop ends itself at its next line.
+void TAdvancedPanel::StopAdvancedScan() { EndAdvancedScanLook(); }
 
 void TAdvancedPanel::EndAdvancedScanLook() {
   advancedRunning_ = false;

@@ -73,7 +73,7 @@ void TAdvancedPanel::RunSimilarSearch() {
     };
     result = RunSimilarScan(database, criterion, BoxTexts(), switches_, hooks,
                             [&](std::string_view line) {
-                              if (host_.breakOutCall) host_.breakOutCall(std::string(line));
+                              if (host_.breakOutCall) host_.breakOutCall(line);
                               if (host_.fitColumns) host_.fitColumns();
                             });
   }
@@ -85,16 +85,9 @@ void TAdvancedPanel::RunSimilarSearch() {
   if (host_.setRecordFound) host_.setRecordFound(false);
 }
 
-void TAdvancedPanel::StopSimilarScan() {
-  similarRunning_ = false;
-  Timer3->stop();
-  SpeedButton11->SetCaptionColor(kNavy);
-  SpeedButton11->setText("Similar");
-  PieProgressBar2->SetPosition(0);
-  LEDS2->SetLit(false);
-  if (host_.fitColumns) host_.fitColumns();
-  SetBoxesEnabled(true);
-}
+// A second press, "Clear" or "Close": the panel returns to idle at once, and
+// the scan loop ends itself at its next line.
+void TAdvancedPanel::StopSimilarScan() { EndSimilarScanLook(); }
 
 void TAdvancedPanel::EndSimilarScanLook() {
   similarRunning_ = false;
