@@ -85,6 +85,27 @@ void BM_ExactLookupSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactLookupSpread)->Unit(benchmark::kMillisecond);
 
+// What a one-shot `tovalin-cli lookup` does after starting: load Recpos.dat
+// and the Recpos.idx sidecar, then look the call up.
+void BM_LookupFromSidecar(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const std::filesystem::path fcc = ProgramFolder(Folder()).FccDir();
+  std::string error;
+  if (!WriteOffsetSidecar(fcc, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  bool from_sidecar = true;
+  for (auto _ : state) {
+    LookupIndex index(fcc);
+    index.Load(nullptr);
+    benchmark::DoNotOptimize(RunLookup(index, "W1AW", {}, {}));
+    from_sidecar = from_sidecar && index.LastSource() == LookupIndex::MapSource::kSidecar;
+  }
+  state.counters["from_sidecar"] = from_sidecar;
+}
+BENCHMARK(BM_LookupFromSidecar)->Unit(benchmark::kMicrosecond);
+
 // The map of one loaded database: what the first exact lookup pays when no
 // sidecar is there (one pass over the file).
 void BM_MapDatabase(benchmark::State& state) {
@@ -115,8 +136,8 @@ void BM_WildCardLookup(benchmark::State& state, const char* text) {
 BENCHMARK_CAPTURE(BM_WildCardLookup, call_W1, "W1*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WildCardLookup, line_SMITH, "SMITH**")->Unit(benchmark::kMillisecond);
 
-// hooks: 0 none, 1 a yield that never stops and live switches (what the
-// window passes, minus its event processing)
+// hooks: 0 none (the command-line tool), 1 a yield that never stops and live
+// switches (what the window passes, minus its event processing)
 void BM_AdvancedName(benchmark::State& state) {
   if (!Ready(state)) return;
   AdvancedBoxes boxes;
@@ -139,7 +160,7 @@ void BM_AdvancedStateAndTown(benchmark::State& state) {
   if (!Ready(state)) return;
   AdvancedBoxes boxes;
   boxes.state = "TX;LA";
-  boxes.town = "ville";
+  boxes.town = "san";
   uint64_t rows = 0;
   for (auto _ : state) {
     rows = RunAdvancedScan(ProgramFolder(Folder()).Database(), boxes, {}, {}, {}).lines_accepted;
