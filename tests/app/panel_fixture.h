@@ -19,6 +19,11 @@
 namespace tovalin::test {
 
 class PanelFixture {
+  // First member, last destroyed: the window writes its placement store into
+  // the folder when it goes.
+  QTemporaryDir dir_;
+  std::filesystem::path root_;
+
  public:
   PanelFixture() {
     TForm1::SetNoticeMilliseconds(0);
@@ -66,10 +71,6 @@ class PanelFixture {
   std::shared_ptr<ScriptedDialogs> dialogs;
   std::unique_ptr<TForm1> form;
   TAdvancedPanel* panel = nullptr;
-
- private:
-  QTemporaryDir dir_;
-  std::filesystem::path root_;
 };
 
 }  // namespace tovalin::test
