@@ -81,10 +81,13 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
   const bool position_mode = IsPositionPattern(boxes.call);
   const bool pattern_valid = position_mode && IsValidPositionPattern(boxes.call);
   const RecordCriteria criteria(position_mode ? AdvancedBoxes{} : boxes, true);
-  // The first-letter switch may change during the scan when the window passes live switches.
-  const bool first_letter_possible = switches.first_letter || hooks.switches != nullptr;
-  LinePrefilter prefilter(position_mode ? PositionPatternText(boxes.call)
-                                        : criteria.RequiredText(first_letter_possible));
+  // Lines that cannot hold a required text are passed over. The "Name:" box
+  // requires its text only while first-letter mode is off, and the window may
+  // switch the mode during the scan: each mode has its own prefilter.
+  LinePrefilter with_name(position_mode ? PositionPatternText(boxes.call)
+                                        : criteria.RequiredText(true));
+  LinePrefilter without_name(position_mode ? PositionPatternText(boxes.call)
+                                           : criteria.RequiredText(false));
 
   std::string_view line;
   while (reader.Next(&line)) {
@@ -102,8 +105,9 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
         result.message = kNoticePositionPattern;
         return result;
       }
-      accepted = prefilter.MayMatch(reader, line) && MatchPositionPattern(CallOf(line), boxes.call);
+      accepted = with_name.MayMatch(reader, line) && MatchPositionPattern(CallOf(line), boxes.call);
     } else {
+      LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
       accepted = prefilter.MayMatch(reader, line) && criteria.Matches(line, now.first_letter);
     }
     if (accepted) {

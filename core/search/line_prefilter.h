@@ -24,7 +24,8 @@ class LinePrefilter {
   explicit LinePrefilter(std::string upper_needle) : needle_(std::move(upper_needle)) {}
 
   // After reader.Next gave `line`: false when the line cannot contain the
-  // needle. Lines must be asked about in the order they are read.
+  // needle. Lines must be asked about in the order they are read; lines not
+  // asked about are simply not judged.
   bool MayMatch(const LineReader& reader, std::string_view line);
 
   const std::string& Needle() const { return needle_; }

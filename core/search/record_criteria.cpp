@@ -49,10 +49,10 @@ bool RecordCriteria::Matches(std::string_view line, bool first_letter) const {
   return true;
 }
 
-std::string RecordCriteria::RequiredText(bool name_by_first_letter) const {
+std::string RecordCriteria::RequiredText(bool with_name) const {
   std::string best;
   for (const Box& box : boxes_) {
-    if (box.is_name && name_by_first_letter) continue;
+    if (box.is_name && !with_name) continue;
     std::string term = RequiredTerm(box.criterion);
     if (term.size() > best.size()) best = std::move(term);
   }

@@ -37,9 +37,9 @@ class RecordCriteria {
 
   // A text (upper-cased) that every line passing the boxes contains, for a
   // LinePrefilter: the longest required term of any box; empty when no box
-  // has one. name_by_first_letter: the "Name:" box may be a first-letter test
-  // during the scan, so it requires nothing.
-  std::string RequiredText(bool name_by_first_letter) const;
+  // has one. with_name: false when the "Name:" box is a first-letter test,
+  // which requires nothing.
+  std::string RequiredText(bool with_name) const;
 
  private:
   struct Box {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,20 +26,22 @@ namespace fs = std::filesystem;
 // About 3 MB: three blocks of the line reader.
 std::string MakeDatabase() {
   std::mt19937 random(7);
-  const char* names[] = {"SMITH, JOHN", "smith, anne", "JONES, MARY", "SMYTHE, ROB",  "BLACKSMITH",
-                         "SMIT, H",     "LEE, KIM",    "Smith Club",  "GARCIA, ELENA"};
+  const char* names[] = {"SMITH, JOHN",   "smith, anne", "JONES, MARY", "SMYTHE, ROB",
+                         "BLACKSMITH",    "SMIT, H",     "LEE, KIM",    "Smith Club",
+                         "GARCIA, ELENA", "KING, JAMES"};
   const char* towns[] = {"HOUSTON", "houston", "HOUSE", "AUSTIN", "SOUTH HOUSTON", "DALLAS"};
   const char* ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\r\n\n"};
   std::string db;
   for (int i = 0; db.size() < 3'200'000; ++i) {
     std::string call = std::string(1, "KNW"[random() % 3]) + std::to_string(random() % 10) +
                        std::string(1 + random() % 3, static_cast<char>('A' + random() % 26));
-    std::string line = call + "^" + std::to_string(i) + "^" + names[random() % 9] + "^" +
-                       std::to_string(random() % 999) + " MAIN ST^" + towns[random() % 6] +
-                       "^TX^7" + std::to_string(random() % 10000) + "^^01/01/2030^^E";
+    std::string line = call + "^" + std::to_string(i) + "^" + names[random() % std::size(names)] +
+                       "^" + std::to_string(random() % 999) + " MAIN ST^" +
+                       towns[random() % std::size(towns)] + "^TX^7" +
+                       std::to_string(random() % 10000) + "^^01/01/2030^^E";
     if (random() % 50 == 0) line.insert(line.size() / 2, "\n");  // a lone line feed
     if (random() % 60 == 0) line = "SMI";                        // "SMI" + line end + "TH..."
-    db += line + ends[random() % 5];
+    db += line + ends[random() % std::size(ends)];
   }
   return db;
 }
@@ -95,6 +98,39 @@ TEST_F(Prefilter, AdvancedScansAcceptWhatTheRecordTestAccepts) {
     EXPECT_EQ(result.lines_read, Reference([](std::string_view) { return true; }).size());
     ++seen;
   }
+}
+
+TEST_F(Prefilter, FirstLetterModeSwitchedDuringTheScan) {
+  AdvancedBoxes boxes;
+  boxes.name = "john";
+  boxes.town = "hou";
+  ScanSwitches live;
+  ScanHooks hooks;
+  hooks.switches = &live;
+  hooks.yield = [&](uint64_t lines) {
+    live.first_letter = (lines / 1000) % 2 == 1;  // on for lines 1000 to 1999, 3000 to 3999...
+    return false;
+  };
+  std::vector<std::string> accepted;
+  RunAdvancedScan(path_ / "Tovalmaster.dat", boxes, {}, hooks,
+                  [&](std::string_view line) { accepted.emplace_back(line); });
+  uint64_t n = 0;
+  std::vector<std::string> expected = Reference([&](std::string_view line) {
+    ++n;
+    return MatchAdvancedRecord(line, boxes, (n / 1000) % 2 == 1);
+  });
+  EXPECT_EQ(accepted, expected);
+  // both modes accepted lines
+  boxes.town.clear();
+  size_t by_letter = 0;
+  n = 0;
+  Reference([&](std::string_view line) {
+    ++n;
+    by_letter += (n / 1000) % 2 == 1 && MatchAdvancedRecord(line, boxes, true) &&
+                 !MatchAdvancedRecord(line, boxes, false);
+    return false;
+  });
+  EXPECT_GT(by_letter, 0u);
 }
 
 TEST_F(Prefilter, WildCardLookupsAcceptWhatTheLineTestAccepts) {
