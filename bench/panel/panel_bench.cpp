@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
     AdvancedBoxes boxes;
     if (!similar) boxes.name = text;
     std::vector<double> core_times;
+    std::vector<double> core_cpu;
     uint64_t accepted = 0;
     for (int run = 0; run < runs; ++run) {
+      const double cpu_start = CpuMilliseconds();
       QElapsedTimer core_clock;
       core_clock.start();
       const ScanResult result = similar
@@ -91,11 +93,14 @@ int main(int argc, char** argv) {
                                     : RunAdvancedScan(folder / "FCCdatabase" / "Tovalmaster.dat",
                                                       boxes, {}, {}, [](std::string_view) {});
       core_times.push_back(double(core_clock.nsecsElapsed()) / 1e6);
+      core_cpu.push_back(CpuMilliseconds() - cpu_start);
       accepted = result.lines_accepted;
     }
     std::sort(core_times.begin(), core_times.end());
-    std::printf("core scan alone: median %.1f ms, %llu lines accepted\n",
-                core_times[core_times.size() / 2], static_cast<unsigned long long>(accepted));
+    std::sort(core_cpu.begin(), core_cpu.end());
+    std::printf("core scan alone: median %.1f ms (CPU %.1f ms), %llu lines accepted\n",
+                core_times[core_times.size() / 2], core_cpu[core_cpu.size() / 2],
+                static_cast<unsigned long long>(accepted));
   }
 
   std::vector<double> totals;
