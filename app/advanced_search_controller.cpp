@@ -69,6 +69,8 @@ void TAdvancedPanel::RunAdvancedSearch() {
   ScanResult result;
   {
     const ScanDepthGuard depth(&scanDepth_);
+    // The window shows the running state before the first line is read.
+    ProcessPendingEvents();
     TimeSlice slice(timeSliceMs_);
     ScanHooks hooks;
     hooks.switches = &switches_;
@@ -76,6 +78,7 @@ void TAdvancedPanel::RunAdvancedSearch() {
       if (slice.Due()) {
         ShowProgress(lines_read);
         ProcessPendingEvents();
+        slice.Restart();  // the next slice of scanning starts after the window's turn
       }
       return !advancedRunning_;
     };

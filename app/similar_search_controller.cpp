@@ -61,6 +61,8 @@ void TAdvancedPanel::RunSimilarSearch() {
   ScanResult result;
   {
     const ScanDepthGuard depth(&scanDepth_);
+    // The window shows the running state before the first line is read.
+    ProcessPendingEvents();
     TimeSlice slice(timeSliceMs_);
     ScanHooks hooks;
     hooks.switches = &switches_;
@@ -68,6 +70,7 @@ void TAdvancedPanel::RunSimilarSearch() {
       if (slice.Due()) {
         ShowProgress(lines_read);
         ProcessPendingEvents();
+        slice.Restart();  // the next slice of scanning starts after the window's turn
       }
       return !similarRunning_;
     };

@@ -26,9 +26,9 @@ cli_times() {  # best wall and CPU time of RUNS processes
 for pass in 1 2; do
   echo "== pass $pass"
   cli_times search --name SMITH
-  "$bench" "$folder" advanced SMITH "$runs" 2>/dev/null | tail -1 | sed 's/^/window advanced SMITH: /'
+  "$bench" "$folder" advanced SMITH "$runs" 2>/dev/null | grep -E "core|median" | sed 's/^/advanced SMITH, /'
   cli_times similar W5ABC
-  "$bench" "$folder" similar W5ABC "$runs" 2>/dev/null | tail -1 | sed 's/^/window similar W5ABC: /'
+  "$bench" "$folder" similar W5ABC "$runs" 2>/dev/null | grep -E "core|median" | sed 's/^/similar W5ABC, /'
 done
 "$bench" "$folder" advanced SMITH "$runs" 2>/dev/null | grep -o 'gap.*' | sort -t' ' -k6 -n | tail -1 \
   | sed 's/^/advanced, longest /'
