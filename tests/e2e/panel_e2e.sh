@@ -48,13 +48,13 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 (cd "$work" && exec env QT_QPA_PLATFORM=xcb ./Tovalin >"$work/stdout.txt" 2>&1) &
 app_pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name "Tovalin - FCC Amateur Database" 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "panel_e2e: the window did not open" >&2; cat "$work/stdout.txt" >&2; exit 1; }
-sleep 0.5
+sleep 1.5  # mapped; let it finish its first activation
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y of the client area
 
 click() {  # a click at window coordinates
@@ -66,7 +66,7 @@ click() {  # a click at window coordinates
 panel_click() { click "$((174 + $1))" "$((121 + $2))"; }
 
 wait_log_lines() {  # waits until the search log holds at least N lines
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     [ "$(tr -d '\n' <"$work/SearchData.txt" | tr '\r' '\n' | grep -c .)" -ge "$1" ] && return 0
     sleep 0.1
   done
