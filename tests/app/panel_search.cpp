@@ -94,6 +94,7 @@ class PanelSearchTest : public QObject {
   void positionPatternNoticeEndsScan();
   void notFoundRowTakesTheCallBoxText();
   void databaseNotBuilt();
+  void databaseGoneBeforeTheScanReadsIt();
   void secondPressStopsWithoutNotFoundRow();
   void closeStopsAndNestedScanRefused();
   void filterChangeAppliesDuringScan();
@@ -261,6 +262,23 @@ void PanelSearchTest::databaseNotBuilt() {
   QCOMPARE(f.dialogs->Texts(), QStringList{kNotBuilt});
   QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
   VerifyIdle(f);
+}
+
+void PanelSearchTest::databaseGoneBeforeTheScanReadsIt() {
+  // The database passes the size test, then disappears before the scan opens
+  // it: the error box says why, no "Not found" row, and the panel is idle.
+  PanelFixture f;
+  f.Open();
+  Fill(f.panel, Boxes{"", "SMITH"});
+  During(
+      f.panel, [] { return true; }, [&] { std::filesystem::remove(f.Database()); });
+  f.panel->SpeedButton6->click();
+  QCOMPARE(f.dialogs->ShownDialogs().size(), size_t(1));
+  QCOMPARE(f.dialogs->ShownDialogs()[0].content.kind, DialogKind::kError);
+  QVERIFY(f.dialogs->Texts()[0].contains("Tovalmaster.dat"));
+  QVERIFY(f.Calls().isEmpty());
+  VerifyIdle(f);
+  QVERIFY(f.form->Edit1->isEnabled());
 }
 
 void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
