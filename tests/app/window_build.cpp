@@ -178,8 +178,20 @@ class WindowBuildTest : public QObject {
              "0\r\n" + std::to_string(f.RecordCount()) + "\r\n");
   }
 
+  void fatalErrorEndsTheProgramAndKeepsTheDatabase_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("process 2 halts") << "halt" << int(DialogKind::kWarning)
+                                     << "Halting due to major problem with record before: ";
+    QTest::newRow("process 4 misaligned")
+        << "misaligned" << int(DialogKind::kMessage) << "Unrecoverable error in database:  ENt = ";
+  }
   void fatalErrorEndsTheProgramAndKeepsTheDatabase() {
-    CopyDownload("misaligned");
+    QFETCH(QString, fixture);
+    QFETCH(int, kind);
+    QFETCH(QString, begins);
+    CopyDownload(fixture.toLatin1().constData());
     const std::string database = ReadFile(folder_->Fcc("Tovalmaster.dat"));
     const std::string index = ReadFile(folder_->Fcc("Recpos.dat"));
     Open();
@@ -187,10 +199,13 @@ class WindowBuildTest : public QObject {
     QTest::mouseClick(window_->form->SpeedButton7, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{2});
-    QCOMPARE(shown[1].content.kind, DialogKind::kMessage);
-    QVERIFY2(shown[1].content.text.startsWith("Unrecoverable error in database:  ENt = "),
-             qPrintable(shown[1].content.text));
-    QVERIFY(shown[1].content.text.endsWith(", program terminated."));
+    QCOMPARE(int(shown[1].content.kind), kind);
+    QVERIFY2(shown[1].content.text.startsWith(begins), qPrintable(shown[1].content.text));
+    if (kind == int(DialogKind::kWarning)) {
+      QCOMPARE(window_->dialogs->PointerMoves().back(), QPoint(10, 35));
+    } else {
+      QVERIFY(shown[1].content.text.endsWith(", program terminated."));
+    }
     QVERIFY(window_->form->ProgramEnded());
     QVERIFY(!window_->form->isVisible());
     QCOMPARE(ReadFile(folder_->Fcc("Tovalmaster.dat")), database);
