@@ -16,6 +16,12 @@ namespace tovalin::cli {
 
 namespace {
 
+// One line of text on stderr, written whole (a message may hold any byte).
+void PrintLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 // Writes the build's progress to stderr. On a terminal one line per process
 // is rewritten in place as the percentage changes; otherwise (a log, a pipe)
 // each process gets one plain line, and the end its own line.
@@ -32,7 +38,7 @@ class ProgressPrinter : public BuildCallbacks {
     if (live_) {
       Draw(0);
     } else {
-      std::fprintf(stderr, "%s\n", line_.c_str());
+      PrintLine(line_);
     }
   }
 
@@ -43,7 +49,7 @@ class ProgressPrinter : public BuildCallbacks {
 
   void OnNotice(std::string_view text) override {
     EndLiveLine();
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    PrintLine(text);
   }
 
   void OnFatalError(std::string_view message, BuildErrorKind) override {
@@ -54,13 +60,12 @@ class ProgressPrinter : public BuildCallbacks {
     for (char& c : text) {
       if (c == '\r') c = '\n';
     }
-    std::fprintf(stderr, "%s\n", text.c_str());
+    PrintLine(text);
   }
 
   void OnFinished() override {
     EndLiveLine();
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(kProcessingEndText.size()),
-                 kProcessingEndText.data());
+    PrintLine(kProcessingEndText);
   }
 
  private:
@@ -89,8 +94,7 @@ class ProgressPrinter : public BuildCallbacks {
 int RunBuild(const GlobalOptions& options) {
   ProgramFolder folder(options.dir);
   if (!FccFilesPresent(folder.FccDir())) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(kFccFilesMissingMessage.size()),
-                 kFccFilesMissingMessage.data());
+    PrintLine(kFccFilesMissingMessage);
     return kExitFailure;
   }
   ProgressPrinter printer(::isatty(STDERR_FILENO) == 1);
