@@ -4,7 +4,8 @@
 # types criteria with real key events, runs the search with Enter and with the
 # "Search" button, checks the rows through the search log SearchData.txt, and
 # saves a screenshot of the panel with its criteria help shown
-# (panel_e2e.png) in the artifact folder.
+# (panel_e2e.png; the whole window in panel_e2e_window.png) in the artifact
+# folder.
 #   panel_e2e.sh STAGED_PROGRAM_FOLDER ARTIFACT_FOLDER
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -96,5 +97,6 @@ tr '\r' '\n' <"$work/SearchData.txt" | grep -q "^WA5CAZ " || { echo "panel_e2e: 
 # The criteria help (the right help button), then the screenshot.
 panel_click 428 15
 sleep 0.5
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+import -window root -crop "443x329+$((X + 174))+$((Y + 121))" "$shot"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$artifacts/panel_e2e_window.png"
 echo "panel_e2e: 9 rows found, screenshot in $shot"
