@@ -66,6 +66,18 @@ click() {  # a click at window coordinates
 # their design places.
 panel_click() { click "$((174 + $1))" "$((121 + $2))"; }
 
+pixel() {  # the colour at window coordinates, as #RRGGBB
+  import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'a-f' 'A-F'
+}
+wait_pixel() {  # waits until the pixel at window coordinates has the colour
+  for _ in $(seq 100); do
+    [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 wait_log_lines() {  # waits until the search log holds at least N lines
   for _ in $(seq 150); do
     [ "$(tr -d '\n' <"$work/SearchData.txt" | tr '\r' '\n' | grep -c .)" -ge "$1" ] && return 0
@@ -75,7 +87,10 @@ wait_log_lines() {  # waits until the search log holds at least N lines
 }
 
 # The tool-bar button opens the panel; the focus is then in its "Call:" box.
+# The panel's beige background shows where the empty grid was.
 click 392 19
+wait_pixel $((174 + 300)) $((121 + 16)) "#E7DFAD" ||
+  { echo "panel_e2e: the panel did not open (pixel $(pixel $((174 + 300)) $((121 + 16))))" >&2; exit 1; }
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 # Call box empty, Tab to "Name:", type smith, Enter searches.
 xdotool key --delay 50 Tab
@@ -96,7 +111,8 @@ tr '\r' '\n' <"$work/SearchData.txt" | grep -q "^WA5CAZ " || { echo "panel_e2e: 
 
 # The criteria help (the right help button), then the screenshot.
 panel_click 428 15
-sleep 0.5
+wait_pixel $((174 + 300)) $((121 + 100)) "#FFFFCE" || { echo "panel_e2e: no criteria help" >&2; exit 1; }
+sleep 0.2
 import -window root -crop "443x329+$((X + 174))+$((Y + 121))" "$shot"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$artifacts/panel_e2e_window.png"
 echo "panel_e2e: 9 rows found, screenshot in $shot"
