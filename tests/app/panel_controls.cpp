@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/criteria_help_panel.h"
@@ -74,6 +76,7 @@ class PanelControlsTest : public QObject {
   void helpPanelsAtMostOneDown();
   void criteriaHelpText();
   void namesListPasteInFocusedName();
+  void boxPopupMenus();
   void dragByBackgroundStaysInWindow();
   void captionLabelClosesDownloadPanel();
   void blinkSteps();
@@ -268,6 +271,26 @@ void PanelControlsTest::namesListPasteInFocusedName() {
     QCOMPARE(p->Edit2AS->text(), QString(c.criterion));
   }
   QCOMPARE(NameToCriterion(" A - B , C "), QString("A^B^C"));
+}
+
+void PanelControlsTest::boxPopupMenus() {
+  PanelFixture f;
+  f.Open();
+  // The menu that pops up over a box, closed again at once.
+  auto popup_over = [&](QLineEdit* box) {
+    QMenu* shown = nullptr;
+    QTimer::singleShot(0, box, [&] {
+      shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (shown) shown->close();
+    });
+    emit box->customContextMenuRequested(QPoint(5, 5));
+    return shown;
+  };
+  QCOMPARE(popup_over(f.panel->Edit1AS), f.form->PopupMenu3);  // "Paste Last Call"
+  QMenu* name_menu = popup_over(f.panel->Edit2AS);
+  QCOMPARE(name_menu, f.panel->PopupMenu4);
+  QCOMPARE(name_menu->actions().size(), 1);
+  QCOMPARE(name_menu->actions()[0]->text(), QString("Paste in focused name"));
 }
 
 void PanelControlsTest::dragByBackgroundStaysInWindow() {
