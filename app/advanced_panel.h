@@ -5,14 +5,12 @@
 // into Panel15 and lends it the few things of its own that the panel uses
 // (AdvancedPanelHost); everything else lives here.
 
-#include <QColor>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,7 +101,7 @@ class TAdvancedPanel : public QWidget {
 
   void SetHost(AdvancedPanelHost host);
   // How often a scan lets pending events run, in milliseconds (20 in the
-  // program; tests use 0 to serve the window every few lines).
+  // program; tests use 0 to serve the window at every line).
   static void SetTimeSliceMilliseconds(int milliseconds);
   // Registers the panel's components with the placement store, in the order
   // of its design; call before the store is read.
