@@ -55,6 +55,7 @@ class HeaderList {
     uint64_t length;
   };
   static bool Less(const Entry& a, const Entry& b, const char* text);
+  static constexpr size_t kPrefetchDistance = 16;
 
   std::string text_;
   std::vector<Entry> entries_;
@@ -71,6 +72,11 @@ void HeaderList::ForEachKept(Keep&& fn, Progress&& progress) const {
   std::string_view call = n > 0 ? HeaderCall((*this)[0]) : std::string_view{};
   for (size_t i = 0; i < n; ++i) {
     progress(i);
+    // After the sort the lines are visited in an order unlike the one they
+    // lie in memory: ask for a line a little ahead before it is needed.
+    if (i + kPrefetchDistance < n) {
+      __builtin_prefetch(text_.data() + entries_[i + kPrefetchDistance].offset);
+    }
     std::string_view next_call = i + 1 < n ? HeaderCall((*this)[i + 1]) : std::string_view{};
     if (i == 0 || call != previous_call) {
       best = i;
