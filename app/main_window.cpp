@@ -49,7 +49,10 @@ TForm1::TForm1(std::filesystem::path program_folder, std::shared_ptr<Dialogs> di
       search_log_(folder_.SearchLog()),
       index_(folder_.FccDir()) {
   grid_->SetSearchLog(&search_log_);
-  SetPlacementErrorHandler([this](const QString& error) { ShowError(error); });
+  // The handler may run from the base class's destructor, when this window's
+  // members are gone: it holds only the dialogs and shows the box without a parent.
+  SetPlacementErrorHandler(
+      [dialogs = dialogs_](const QString& error) { dialogs->Error(nullptr, error); });
   CreateControls();
   ConnectHandlers();
   RestorePlacement();
