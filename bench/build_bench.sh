@@ -49,3 +49,24 @@ print("%.3f %.3f %.3f" % (r["mean"], r["min"], r["stddev"] or 0))' "$json")
   printf '%-10s %-10s %-12s %-12s %-10s %-12s\n' "$n" "${en_mb}MB" "$mean" "$min" "$stddev" \
     "$(( rss_kb / 1024 ))"
 done
+
+# Wall time of each process in one more build of the largest download: the
+# time between the process lines that tovalin-cli writes to stderr.
+largest=${sizes##* }
+echo
+echo "processes of one build, $largest licences (wall seconds):"
+python3 - "$cli" "$data/$largest" <<'PY'
+import subprocess, sys, time
+cli, folder = sys.argv[1], sys.argv[2]
+start = time.monotonic()
+proc = subprocess.Popen([cli, "--dir", folder, "build"], stderr=subprocess.PIPE, text=True)
+marks = []
+for line in proc.stderr:
+    line = line.rstrip("\n")
+    if line.startswith("[Process") or line == "Processing end.":
+        marks.append((time.monotonic() - start, line))
+proc.wait()
+for (t, line), (t_next, _) in zip(marks, marks[1:]):
+    print("  %-70s %6.3f" % (line, t_next - t))
+print("  %-70s %6.3f" % ("total", marks[-1][0] if marks else 0.0))
+PY
