@@ -133,9 +133,9 @@ TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
       ::_exit(result.ok ? 0 : 1);
     }
     // Kill within the first 90 % of a build's time, process 8 included; the
-    // first trial early enough to land inside the build for sure.
-    const uint64_t span = trial == 0 ? micros / 10 : micros * 9 / 10;
-    auto delay = std::chrono::microseconds(random() % (span + 1));
+    // first trial at once, so that at least one kill lands before the end.
+    const uint64_t span = static_cast<uint64_t>(micros) * 9 / 10;
+    auto delay = std::chrono::microseconds(trial == 0 ? 0 : random() % (span + 1));
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     int status = 0;
