@@ -51,6 +51,7 @@ class BuildRun {
   BuildCallbacks& callbacks_;
   BuildOptions options_;
   BuildResult result_;
+  bool writing_ = false;  // past the check of the inputs: files may have been written
   std::vector<std::string> bad_records_;
   std::vector<std::string> index_lines_;
   // The large files (ENtemp, AMtemp, CDtemp, the new Tovalmaster) are written

@@ -45,6 +45,7 @@ bool BuildRun::CheckInputs() {
     std::string error;
     if (!probe.Open(Path(name), &error)) return Fail(error);
   }
+  writing_ = true;
   return true;
 }
 
@@ -53,7 +54,7 @@ bool BuildRun::Fail(std::string message, BuildErrorKind kind) {
   result_.message = std::move(message);
   result_.kind = kind;
   writer_.Abandon();
-  CleanUpAfterFailure();
+  if (writing_) CleanUpAfterFailure();
   callbacks_.OnFatalError(result_.message, kind);
   return false;
 }

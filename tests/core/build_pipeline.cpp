@@ -271,6 +271,7 @@ TEST(CreateDatabase, MissingInputChangesNothing) {
     CopyFixture("basic", temp.path());
     std::filesystem::remove(temp / missing);
     PreviousPair previous(temp.path());
+    WriteFile(temp / "ENtemp.dat", "left by an earlier build\r\n");
     const auto before = FileNames(temp.path());
     RecordingCallbacks callbacks;
     BuildResult result = CreateDatabase(temp.path(), callbacks, nullptr, nullptr);
@@ -280,6 +281,7 @@ TEST(CreateDatabase, MissingInputChangesNothing) {
               "Cannot open file " + (temp / missing).string() + ": No such file or directory");
     EXPECT_EQ(callbacks.events.size(), 1u);  // the fatal error only, before any process
     EXPECT_EQ(FileNames(temp.path()), before);
+    EXPECT_EQ(ReadFile(temp / "ENtemp.dat"), "left by an earlier build\r\n");
     previous.ExpectUnchanged();
     EXPECT_FALSE(FccFilesPresent(temp.path()));
   }
