@@ -17,6 +17,7 @@
 #include "core/base/text.h"
 #include "core/build/build_run.h"
 #include "core/build/header_list.h"
+#include "core/search/lookup_index.h"
 
 namespace tovalin {
 
@@ -120,6 +121,11 @@ bool BuildRun::Processes5To8() {
       !RenameInto(Path(kNewRecposFile), Path(kRecposFile), &error)) {
     return Fail(error);
   }
+  // The byte offsets of the index lines, for one-shot lookups. It is a cache:
+  // a lookup that finds it missing or stale makes it again, so a failure to
+  // write it leaves the build complete.
+  std::string sidecar_error;
+  WriteOffsetSidecar(folder_, &sidecar_error);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 #include "core/build/create_database.h"
+#include "core/search/lookup_index.h"
 #include "tests/core/build_test_support.h"
 
 namespace tovalin {
@@ -67,9 +68,16 @@ TEST(CreateDatabase, BasicDownloadGivesTheExpectedFilesByteForByte) {
     ASSERT_TRUE(std::filesystem::exists(temp / name)) << name;
     EXPECT_EQ(std::filesystem::file_size(temp / name), 0u) << name;
   }
-  EXPECT_EQ(FileNames(temp.path()),
-            (std::set<std::string>{"EN.dat", "AM.dat", "HD.dat", "Errors.dat", "ENtemp.dat",
-                                   "AMtemp.dat", "CDtemp.dat", "Tovalmaster.dat", "Recpos.dat"}));
+  EXPECT_EQ(
+      FileNames(temp.path()),
+      (std::set<std::string>{"EN.dat", "AM.dat", "HD.dat", "Errors.dat", "ENtemp.dat", "AMtemp.dat",
+                             "CDtemp.dat", "Tovalmaster.dat", "Recpos.dat", "Recpos.idx"}));
+  // The lookup's byte offsets are written for the new database, stamped with it.
+  FileStamp stamp;
+  ASSERT_TRUE(ReadFileStamp(temp / "Tovalmaster.dat", &stamp));
+  DatabaseMap map;
+  EXPECT_TRUE(ReadOffsetSidecar(temp / "Recpos.idx", stamp, &map));
+  EXPECT_TRUE(map.sorted);
 
   std::vector<std::string> milestones = callbacks.Milestones();
   ASSERT_EQ(milestones.size(), 10u);
