@@ -214,6 +214,19 @@ class TAdvancedPanel : public QWidget {
   void EndAdvancedScanLook();
   void EndSimilarScanLook();
 
+  // The frame both scans share (advanced_panel_scan.cpp).
+  using LineSink = std::function<void(std::string_view line)>;
+  using CoreScan = std::function<ScanResult(const ScanHooks& hooks, const LineSink& accepted)>;
+  // False, after the warning and with Edit1 emptied, when the database is not built.
+  bool DatabaseReady(const std::filesystem::path& database);
+  // The running look: "Searching", Edit1 and the boxes disabled, the blink timer on.
+  void BeginScanLook(TSpeedButton* button, QTimer* timer);
+  // Runs a core scan with the window served once per time slice until `running`
+  // turns false; every accepted line goes to the grid and the columns are fitted.
+  ScanResult ScanWithWindowTurns(const bool& running, const CoreScan& scan);
+  // The idle look again, with the button's idle caption.
+  void EndScanLook(TSpeedButton* button, const QString& caption, QTimer* timer);
+
   static int timeSliceMs_;
 
   AdvancedPanelHost host_;

@@ -52,41 +52,15 @@ void TAdvancedPanel::RunAdvancedSearch() {
     return;
   }
   const std::filesystem::path database = ProgramFolder(host_.programFolder).Database();
-  if (!IsDatabaseBuilt(database)) {
-    Warn(FromLatin1(kWarningNotBuilt), kPointerNotBuilt);
-    if (host_.edit1) host_.edit1->clear();
-    return;
-  }
+  if (!DatabaseReady(database)) return;
 
-  // The scan starts.
   advancedRunning_ = true;
-  SpeedButton6->setText("Searching");
-  if (host_.edit1) host_.edit1->setEnabled(false);
-  Timer2->start();
-  SetBoxesEnabled(false);
-  PieProgressBar2->SetPosition(0);
-
-  ScanResult result;
-  {
-    const ScanDepthGuard depth(&scanDepth_);
-    // The window shows the running state before the first line is read.
-    ProcessPendingEvents();
-    TimeSlice slice(timeSliceMs_);
-    ScanHooks hooks;
-    hooks.switches = &switches_;
-    hooks.yield = [&](uint64_t lines_read) {
-      if (slice.Due()) {
-        ShowProgress(lines_read);
-        ProcessPendingEvents();
-        slice.Restart();  // the next slice of scanning starts after the window's turn
-      }
-      return !advancedRunning_;
-    };
-    result = RunAdvancedScan(database, BoxTexts(), switches_, hooks, [&](std::string_view line) {
-      if (host_.breakOutCall) host_.breakOutCall(line);
-      if (host_.fitColumns) host_.fitColumns();
-    });
-  }
+  BeginScanLook(SpeedButton6, Timer2);
+  const AdvancedBoxes boxes = BoxTexts();
+  const ScanResult result =
+      ScanWithWindowTurns(advancedRunning_, [&](const ScanHooks& hooks, const LineSink& accepted) {
+        return RunAdvancedScan(database, boxes, switches_, hooks, accepted);
+      });
 
   // A stop, the position-pattern notice and a read error end the scan early:
   // no "Not found" row follows.
@@ -118,13 +92,7 @@ void TAdvancedPanel::StopAdvancedScan() { EndAdvancedScanLook(); }
 
 void TAdvancedPanel::EndAdvancedScanLook() {
   advancedRunning_ = false;
-  if (host_.fitColumns) host_.fitColumns();
-  Timer2->stop();
-  SetBoxesEnabled(true);
-  SpeedButton6->SetCaptionColor(kNavy);
-  SpeedButton6->setText("Search");
-  PieProgressBar2->SetPosition(0);
-  LEDS2->SetLit(false);
+  EndScanLook(SpeedButton6, "Search", Timer2);
 }
 
 void TAdvancedPanel::Timer2Timer() { Blink(SpeedButton6, &timer2Phase_); }

@@ -44,42 +44,15 @@ void TAdvancedPanel::RunSimilarSearch() {
     return;
   }
   const std::filesystem::path database = ProgramFolder(host_.programFolder).Database();
-  if (!IsDatabaseBuilt(database)) {
-    Warn(FromLatin1(kWarningNotBuilt), kPointerNotBuilt);
-    if (host_.edit1) host_.edit1->clear();
-    return;
-  }
+  if (!DatabaseReady(database)) return;
 
-  // The scan starts.
   similarRunning_ = true;
-  SpeedButton11->setText("Searching");
-  if (host_.edit1) host_.edit1->setEnabled(false);
-  Timer3->start();
-  SetBoxesEnabled(false);
-  PieProgressBar2->SetPosition(0);
-
-  ScanResult result;
-  {
-    const ScanDepthGuard depth(&scanDepth_);
-    // The window shows the running state before the first line is read.
-    ProcessPendingEvents();
-    TimeSlice slice(timeSliceMs_);
-    ScanHooks hooks;
-    hooks.switches = &switches_;
-    hooks.yield = [&](uint64_t lines_read) {
-      if (slice.Due()) {
-        ShowProgress(lines_read);
-        ProcessPendingEvents();
-        slice.Restart();  // the next slice of scanning starts after the window's turn
-      }
-      return !similarRunning_;
-    };
-    result = RunSimilarScan(database, criterion, BoxTexts(), switches_, hooks,
-                            [&](std::string_view line) {
-                              if (host_.breakOutCall) host_.breakOutCall(line);
-                              if (host_.fitColumns) host_.fitColumns();
-                            });
-  }
+  BeginScanLook(SpeedButton11, Timer3);
+  const AdvancedBoxes boxes = BoxTexts();
+  const ScanResult result =
+      ScanWithWindowTurns(similarRunning_, [&](const ScanHooks& hooks, const LineSink& accepted) {
+        return RunSimilarScan(database, criterion, boxes, switches_, hooks, accepted);
+      });
   if (result.end == ScanEnd::kReadError && host_.showError)
     host_.showError(FromLatin1(result.message));
 
@@ -94,13 +67,7 @@ void TAdvancedPanel::StopSimilarScan() { EndSimilarScanLook(); }
 
 void TAdvancedPanel::EndSimilarScanLook() {
   similarRunning_ = false;
-  if (host_.fitColumns) host_.fitColumns();
-  Timer3->stop();
-  SetBoxesEnabled(true);
-  SpeedButton11->SetCaptionColor(kNavy);
-  SpeedButton11->setText("Similar");
-  PieProgressBar2->SetPosition(0);
-  LEDS2->SetLit(false);
+  EndScanLook(SpeedButton11, "Similar", Timer3);
 }
 
 void TAdvancedPanel::Timer3Timer() { Blink(SpeedButton11, &timer3Phase_); }
