@@ -32,6 +32,10 @@ const std::filesystem::path& Folder() {
     auto path = std::filesystem::temp_directory_path() /
                 ("tovalin_fuzz_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
     return path;
   }();
   return folder;

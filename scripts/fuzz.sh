@@ -14,7 +14,12 @@ for target in build/fuzz/bin/fuzz_*; do
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   echo "== $name: ${seconds}s"
-  UBSAN_OPTIONS=halt_on_error=1 "$target" -max_total_time="$seconds" -max_len=4096 \
-    -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $name failed"; exit 1; }
+  log=build/fuzz/$name.log
+  if ! UBSAN_OPTIONS=halt_on_error=1 "$target" -max_total_time="$seconds" -max_len=4096 \
+      -print_final_stats=0 "$corpus" "${seeds[@]}" > "$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "fuzz target $name failed (whole output in $log)"
+    exit 1
+  fi
+  tail -n 1 "$log"
 done
