@@ -31,11 +31,6 @@ const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     auto path = std::filesystem::temp_directory_path() /
                 ("tovalin_fuzz_files_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
     return path;
   }();
   return folder;
@@ -103,6 +98,9 @@ void FuzzDatabase(std::string_view rest) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // The folder lives for one input only, so nothing is left behind however
+  // the fuzzer ends.
+  std::filesystem::create_directories(Folder());
   switch (data[0] % 3) {
     case 0:
       FuzzParm(text);
@@ -114,5 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FuzzDatabase(text);
       break;
   }
+  std::error_code ec;
+  std::filesystem::remove_all(Folder(), ec);
   return 0;
 }
