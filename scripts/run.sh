@@ -49,7 +49,7 @@ run_demo() {
   echo
   echo "== tovalin-cli build"
   "$cli" build
-  local call commands
+  local call
   call=$(database_call)
   if [ -z "$call" ]; then
     echo "The database holds no records: no call to look up."
@@ -57,12 +57,7 @@ run_demo() {
   fi
   echo
   echo "== tovalin-cli lookup $call"
-  commands=$("$cli" --help)
-  if grep -q '^ *lookup' <<< "$commands"; then
-    "$cli" lookup "$call"
-  else
-    echo "(this tovalin-cli has no lookup command yet; a call to try: $call)"
-  fi
+  "$cli" lookup "$call"
 }
 
 # The program's main job: the window when it is built and a display is there,
