@@ -1,6 +1,5 @@
 #include "app/ini_file.h"
 
-#include <system_error>
 
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
@@ -238,24 +237,9 @@ std::string IniFile::Text() const {
 }
 
 bool IniFile::Save(const std::filesystem::path& path, std::string* error) const {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  FileWriter writer;
-  bool ok = writer.Open(temp, nullptr);
-  if (ok) {
-    writer.Write(Text());
-    ok = writer.Close(nullptr, true);
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    if (error) *error = "Unable to write to " + path.string();
-  }
-  return ok;
+  if (ReplaceFileAtomically(path, Text(), nullptr)) return true;
+  if (error) *error = "Unable to write to " + path.string();
+  return false;
 }
 
 }  // namespace tovalin

@@ -1,6 +1,5 @@
 #include "app/settings_files.h"
 
-#include <system_error>
 
 #include "app/ini_file.h"
 #include "core/base/file_writer.h"
@@ -41,25 +40,10 @@ std::string WithExpandFlag(std::string flags, bool expand) {
 
 bool SaveParmFile(const std::filesystem::path& path, const std::string& flags, int32_t recordCount,
                   std::string* error) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  FileWriter writer;
-  bool ok = writer.Open(temp, nullptr);
-  if (ok) {
-    writer.WriteLine(flags);
-    writer.WriteLine(std::to_string(recordCount));
-    ok = writer.Close(nullptr, true);
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    if (error) *error = "Cannot create file " + path.string();
-  }
-  return ok;
+  const std::string text = flags + "\r\n" + std::to_string(recordCount) + "\r\n";
+  if (ReplaceFileAtomically(path, text, nullptr)) return true;
+  if (error) *error = "Cannot create file " + path.string();
+  return false;
 }
 
 bool LoadNamesFile(const std::filesystem::path& path, std::vector<std::string>* names,

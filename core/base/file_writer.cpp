@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <system_error>
 
 #include "core/base/text.h"
 
@@ -106,6 +108,26 @@ void FileWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   buffer_.clear();
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view text,
+                           std::string* error) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  FileWriter writer;
+  bool ok = writer.Open(temp, error);
+  if (ok) {
+    writer.Write(text);
+    ok = writer.Close(error, true);
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(temp, path, ec);
+    if (ec && error) *error = "Cannot replace file " + path.string() + ": " + ec.message();
+    ok = !ec;
+  }
+  if (!ok) std::filesystem::remove(temp, ec);
+  return ok;
 }
 
 }  // namespace tovalin
