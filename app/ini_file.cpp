@@ -1,6 +1,5 @@
 #include "app/ini_file.h"
 
-
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"

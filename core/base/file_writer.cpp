@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <system_error>
 
 #include "core/base/text.h"
 
