@@ -6,7 +6,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev pkg-config
-  xvfb xauth xdotool xclip fp-utils fonts-dejavu-core
+  xvfb xauth xdotool xclip imagemagick fp-utils fonts-dejavu-core python3
 )
 missing=()
 for p in "${packages[@]}"; do
