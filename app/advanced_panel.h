@@ -52,7 +52,7 @@ struct AdvancedPanelHost {
   std::function<void()> fitColumns;                         // SetOptimalGridCellWidth
   std::function<void()> autoScroll;                         // GridAutoScroll
   std::function<void()> clearSelection;                     // no highlighted cell
-  std::function<bool()> recordFound;                        // GridRecordFound
+  std::function<bool()> recordFound;                        // record_found
   std::function<void(bool)> setRecordFound;
   // Messages: every one goes through the window's dialog seam, which also moves
   // the mouse pointer to its place relative to the desktop's centre first.

@@ -38,7 +38,7 @@ AdvancedPanelHost MakeAdvancedPanelHost(TForm1& form) {
   host.fitColumns = [window] { window->SetOptimalGridCellWidth(); };
   host.autoScroll = [window] { window->GridAutoScroll(); };
   host.clearSelection = [window] { window->ClearSelection(); };
-  host.recordFound = [window] { return window->Grid().State().GridRecordFound; };
+  host.recordFound = [window] { return window->Grid().State().record_found; };
   host.setRecordFound = [window](bool found) { window->Grid().SetRecordFound(found); };
   host.warning = [window](const QString& text, QPoint pointer) {
     window->Dlg().MovePointer(pointer);

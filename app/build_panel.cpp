@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/speed_button.h"
 #include "app/window_wait.h"
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 #include "grid/grid_model.h"
 #include "widgets/led.h"
 #include "widgets/pie_progress_bar.h"

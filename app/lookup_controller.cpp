@@ -72,7 +72,7 @@ void TForm1::ShowNotice(const QString& text) {
 
 void TForm1::SpeedButton1Click() {
   const std::string typed = Bytes(Edit1->text());
-  switch (CheckSearchPress(typed)) {
+  switch (CheckLookupText(typed)) {
     case LookupCheck::kNothing:
       return;
     case LookupCheck::kWildCardWarning:
@@ -160,7 +160,7 @@ void TForm1::EndLookup(const QString& t, const ScanResult& result, const std::st
     error = result.message;
     grid_->SetRecordFound(true);  // a failed read is not a "Not found"
   }
-  if (grid_->State().GridRecordFound) {
+  if (grid_->State().record_found) {
     grid_->SetRecordFound(false);
   } else {
     GridAddNotFoundRow(t, error.empty());
@@ -200,7 +200,7 @@ void TForm1::SetStatusText(const QString& text) { StatusBar1Text->setText(text);
 
 bool TForm1::Edit1KeyPress(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-  if (CheckEnterKey(Bytes(Edit1->text())) == LookupCheck::kProceed)
+  if (CheckCallBoxEnter(Bytes(Edit1->text())) == LookupCheck::kProceed)
     SpeedButton1Click();
   else
     ShowNotice(Latin1(kNoticeInvalidCallSign));

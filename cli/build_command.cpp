@@ -10,7 +10,7 @@
 #include "cli/commands.h"
 #include "core/base/position_index.h"
 #include "core/base/program_folder.h"
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 
 namespace tovalin::cli {
 

@@ -98,7 +98,7 @@ int Finish(const ScanResult& result, RowWriter& writer, std::string_view not_fou
 }
 
 int RunLookupCommand(const GlobalOptions& options, const SearchArgs& args) {
-  switch (CheckSearchPress(args.text)) {
+  switch (CheckLookupText(args.text)) {
     case LookupCheck::kProceed:
       break;
     case LookupCheck::kWildCardWarning:

@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSimilarCriterion(pattern);
 
   // Lookup line matching, against the rules read plainly.
-  CheckSearchPress(pattern);
-  CheckEnterKey(pattern);
+  CheckLookupText(pattern);
+  CheckCallBoxEnter(pattern);
   LookupPattern lookup = MakeLookupPattern(pattern);
   bool matched = MatchLookupLine(lookup, line);
   const std::string upper_line = ToUpper(line);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/base/line_reader.h"
-#include "core/build/collation.h"
-#include "core/build/en_repair_reader.h"
-#include "core/build/fcc_records.h"
-#include "core/build/header_list.h"
+#include "core/importer/collation.h"
+#include "core/importer/en_repair_reader.h"
+#include "core/importer/fcc_records.h"
+#include "core/importer/header_list.h"
 
 using namespace tovalin;
 

@@ -10,7 +10,7 @@
 
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/build/build_run.h"
+#include "core/importer/build_run.h"
 
 using namespace tovalin;
 

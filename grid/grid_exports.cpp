@@ -26,7 +26,7 @@ ExportOutcome CopyCellText(const GridModel& grid) {
 }
 
 ExportOutcome CopyRowText(const GridModel& grid) {
-  const int row = grid.State().GridSelRow;
+  const int row = grid.State().selected_row;
   if (row <= 0) return ExportOutcome::Nothing();
   std::string out;
   for (int col : {kColCall, kColName, kColAddress}) out.append(grid.cell(col, row)).append(kCrLf);
@@ -47,7 +47,7 @@ std::string MailingFirstLine(std::string_view name, std::string_view call) {
 }
 
 ExportOutcome CopyMailingText(const GridModel& grid) {
-  const int row = grid.State().GridSelRow;
+  const int row = grid.State().selected_row;
   if (row <= 0) return ExportOutcome::Nothing();
   std::string out = MailingFirstLine(grid.cell(kColName, row), grid.cell(kColCall, row));
   out.append(kCrLf).append(grid.cell(kColAddress, row)).append(kCrLf);
@@ -57,7 +57,7 @@ ExportOutcome CopyMailingText(const GridModel& grid) {
 
 ExportOutcome CopyAddressText(const GridModel& grid) {
   if (grid.currentRow() == -1) return ExportOutcome::Warning(kClickOnRowFirst);
-  const int row = grid.State().GridSelRow;
+  const int row = grid.State().selected_row;
   std::string out = grid.cell(kColAddress, row);
   for (int col : {kColTown, kColState, kColZip}) out.append(", ").append(grid.cell(col, row));
   return ExportOutcome::Text(std::move(out));

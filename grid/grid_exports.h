@@ -34,11 +34,11 @@ struct ExportOutcome {
 // first." without a current cell; nothing for an empty cell.
 ExportOutcome CopyCellText(const GridModel& grid);
 
-// "Copy row to clipboard", row GridSelRow (nothing unless it is above 0):
+// "Copy row to clipboard", row selected_row (nothing unless it is above 0):
 // Call CR LF Name CR LF Address CR LF Town ", " State "  " Zip CR LF Class CR LF.
 ExportOutcome CopyRowText(const GridModel& grid);
 
-// "Copy mailing to clipboard", row GridSelRow (nothing unless it is above 0):
+// "Copy mailing to clipboard", row selected_row (nothing unless it is above 0):
 // MailingFirstLine CR LF Address CR LF Town ", " State "  " Zip.
 ExportOutcome CopyMailingText(const GridModel& grid);
 
@@ -47,7 +47,7 @@ ExportOutcome CopyMailingText(const GridModel& grid);
 // blank and one letter (a middle initial); empty for a name without a comma.
 std::string MailingFirstLine(std::string_view name, std::string_view call);
 
-// "Copy address to clipboard", row GridSelRow: Address ", " Town ", " State
+// "Copy address to clipboard", row selected_row: Address ", " Town ", " State
 // ", " Zip; the warning "Click on row first." without a current cell.
 ExportOutcome CopyAddressText(const GridModel& grid);
 

@@ -67,8 +67,8 @@ void GridModel::SetMeasure(MeasureText measure) {
 
 bool GridModel::BreakOutCall(std::string_view line, std::string* log_error) {
   RowCells made = MakeRowCells(line);
-  const int r = state_.GridNextRow;
-  made.cells[kColNumber] = std::to_string(++state_.GridRowNumber);
+  const int r = state_.next_row;
+  made.cells[kColNumber] = std::to_string(++state_.row_number);
   // Every column but the fixed one is written, so text typed into the empty
   // last row while editing never mixes with the record.
   for (int c = kColCall; c < kGridColumnCount; ++c) SetRowText(r, c, std::move(made.cells[c]));
@@ -76,8 +76,8 @@ bool GridModel::BreakOutCall(std::string_view line, std::string* log_error) {
   if (observer_) observer_->CellsChanged(r, r);
   if (made.lines == 2) setRowHeight(r, kTwoLineRowHeight);
   GridAddRow();
-  state_.GridLineCount += made.lines;
-  state_.GridRecordFound = true;
+  state_.line_count += made.lines;
+  state_.record_found = true;
   if (search_log_ == nullptr) return true;
   return search_log_->AppendRow(rows_[r], log_error);
 }
@@ -87,7 +87,7 @@ void GridModel::AppendEmptyRow() {
   if (observer_) observer_->RowsAboutToBeAppended(row, row);
   rows_.emplace_back();
   heights_.push_back(kDataRowHeight);
-  state_.GridNextRow = row;
+  state_.next_row = row;
   Touch();
   if (observer_) observer_->RowsAppended(row, row);
 }
@@ -98,11 +98,11 @@ void GridModel::GridAddRow() {
 }
 
 void GridModel::GridAddNotFoundRow(std::string_view searched) {
-  const int r = state_.GridNextRow;
+  const int r = state_.next_row;
   RowTexts texts;
   texts[kColCall] = ToUpper(searched);
   texts[kColName] = "Not found";
-  texts[kColNumber] = std::to_string(++state_.GridRowNumber);
+  texts[kColNumber] = std::to_string(++state_.row_number);
   for (int c = kColCall; c < kGridColumnCount; ++c) SetRowText(r, c, std::move(texts[c]));
   Touch();
   if (observer_) observer_->CellsChanged(r, r);
@@ -110,7 +110,7 @@ void GridModel::GridAddNotFoundRow(std::string_view searched) {
 }
 
 void GridModel::SetRecordFound(bool found) {
-  state_.GridRecordFound = found;
+  state_.record_found = found;
   Touch();
 }
 
@@ -172,7 +172,7 @@ void GridModel::SetExpand(bool on) {
 
 int GridModel::GridAutoScroll() {
   if (auto_scroll_ && rowCount() > kAutoScrollVisibleRows) {
-    SetTopRow(state_.GridLineCount - kAutoScrollVisibleRows);
+    SetTopRow(state_.line_count - kAutoScrollVisibleRows);
   }
   return top_row_;
 }
@@ -188,8 +188,8 @@ void GridModel::SetTopRow(int row) {
 void GridModel::SelectCell(int col, int row) {
   current_col_ = col;
   current_row_ = row;
-  state_.GridSelCol = col;
-  state_.GridSelRow = row;
+  state_.selected_col = col;
+  state_.selected_row = row;
   Touch();
 }
 
@@ -206,9 +206,9 @@ void GridModel::ClearGrid() {
   for (int c = kColCall; c < kGridColumnCount; ++c) rows_[1][c].clear();
   heights_.resize(2);
   heights_[1] = kDataRowHeight;
-  state_.GridRowNumber = 0;
-  state_.GridNextRow = 1;
-  state_.GridLineCount = 0;
+  state_.row_number = 0;
+  state_.next_row = 1;
+  state_.line_count = 0;
   top_row_ = 1;
   for (WidestText& w : widest_) w.Invalidate();
   Touch();
@@ -234,7 +234,7 @@ bool GridModel::ToggleAutoScroll() {
 
 void GridModel::SetSortOn(bool on) {
   ClearSelection();
-  state_.GridSortOn = on;
+  state_.sort_on = on;
 }
 
 void GridModel::SetEditing(bool on) {
@@ -244,8 +244,8 @@ void GridModel::SetEditing(bool on) {
 }
 
 bool GridModel::ClickSort() {
-  if (!state_.GridSortOn) return false;
-  SortByColumn(state_.GridSelCol);
+  if (!state_.sort_on) return false;
+  SortByColumn(state_.selected_col);
   return true;
 }
 

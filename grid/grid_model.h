@@ -31,13 +31,13 @@ inline constexpr int kAutoScrollVisibleRows = 22;
 
 // The grid state, one record owned with the grid.
 struct GridState {
-  int GridNextRow = 1;    // row the next record fills; always rowCount() - 1
-  int GridRowNumber = 0;  // last number written into the "#" column
-  int GridLineCount = 0;  // text lines added by BreakOutCall (used by GridAutoScroll)
-  bool GridRecordFound = false;
-  int GridSelRow = 0;  // cell last selected by the user
-  int GridSelCol = 0;
-  bool GridSortOn = false;  // click-to-sort ("Sort" button down)
+  int next_row = 1;    // row the next record fills; always rowCount() - 1
+  int row_number = 0;  // last number written into the "#" column
+  int line_count = 0;  // text lines added by BreakOutCall (used by GridAutoScroll)
+  bool record_found = false;
+  int selected_row = 0;  // cell last selected by the user
+  int selected_col = 0;
+  bool sort_on = false;  // click-to-sort ("Sort" button down)
 };
 
 // Told of every change so that a view can follow the model cheaply. Each
@@ -88,16 +88,16 @@ class GridModel {
   void SetSearchLog(const SearchLog* log) { search_log_ = log; }
 
   // --- Filling (the searches) ---
-  // Fills row GridNextRow from a call record, numbers it, appends the next
-  // empty row, counts its text lines and sets GridRecordFound; then writes the
+  // Fills row next_row from a call record, numbers it, appends the next
+  // empty row, counts its text lines and sets record_found; then writes the
   // row's line to the search log when that file exists. The row is always
   // added; returns false with *log_error set when the existing log could not
   // be written (the caller ends its search with that message).
   bool BreakOutCall(std::string_view line, std::string* log_error = nullptr);
   // Appends one empty row of height 18 and clears the selection.
   void GridAddRow();
-  // Fills row GridNextRow with the searched text upper-cased and "Not found",
-  // numbers it and appends the next empty row. GridLineCount is unchanged.
+  // Fills row next_row with the searched text upper-cased and "Not found",
+  // numbers it and appends the next empty row. line_count is unchanged.
   void GridAddNotFoundRow(std::string_view searched);
   void SetRecordFound(bool found);
 
@@ -111,7 +111,7 @@ class GridModel {
   void SetExpand(bool on);
 
   // When auto scrolling is on and the grid has more than 22 rows, the first
-  // visible row becomes GridLineCount - 22, kept within the data rows.
+  // visible row becomes line_count - 22, kept within the data rows.
   // Returns the first visible row.
   int GridAutoScroll();
   int TopRow() const { return top_row_; }
@@ -120,9 +120,9 @@ class GridModel {
   void SetAutoScroll(bool on) { auto_scroll_ = on; }
 
   // --- Selection ---
-  // The user selected a cell: it becomes the current cell and GridSelCol/Row.
+  // The user selected a cell: it becomes the current cell and selected_col/Row.
   void SelectCell(int col, int row);
-  // No current cell (-1, -1); GridSelRow and GridSelCol keep their values.
+  // No current cell (-1, -1); selected_row and selected_col keep their values.
   void ClearSelection();
   int currentRow() const { return current_row_; }
   int currentColumn() const { return current_col_; }
@@ -130,7 +130,7 @@ class GridModel {
   // --- Commands ---
   // Empties the grid to its start shape and restarts the "#" numbering.
   void ClearGrid();
-  // Writes 1, 2, 3, ... into the "#" column of the data rows; GridRowNumber
+  // Writes 1, 2, 3, ... into the "#" column of the data rows; row_number
   // stays, so the next record continues the old count.
   void RenumberRows();
   // The "Auto scroll" menu entry: inverts the setting; returns the new one.
@@ -141,7 +141,7 @@ class GridModel {
   // The "Editing" button; taking it up clears the selection.
   void SetEditing(bool on);
   // A click on the grid: with sort mode on, sorts the data rows by the column
-  // GridSelCol (see grid_sort.h) and returns true.
+  // selected_col (see grid_sort.h) and returns true.
   bool ClickSort();
   // Sorts the data rows by a column regardless of sort mode.
   void SortByColumn(int col);

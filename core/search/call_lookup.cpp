@@ -34,7 +34,7 @@ bool HasWildCard(std::string_view text) { return text.find(kWildCard) != std::st
 
 }  // namespace
 
-LookupCheck CheckSearchPress(std::string_view text) {
+LookupCheck CheckLookupText(std::string_view text) {
   if (Trim(text).empty()) return LookupCheck::kNothing;
   if (text.front() == kWildCard) return LookupCheck::kWildCardWarning;
   if (!HasWildCard(text)) {
@@ -45,7 +45,7 @@ LookupCheck CheckSearchPress(std::string_view text) {
   return LookupCheck::kProceed;
 }
 
-LookupCheck CheckEnterKey(std::string_view text) {
+LookupCheck CheckCallBoxEnter(std::string_view text) {
   if (HasWildCard(text)) return LookupCheck::kProceed;
   if (text.empty() || text == kPlaceholder || !HasCallShape(text)) {
     return LookupCheck::kInvalidCallSign;

@@ -22,13 +22,13 @@ enum class LookupCheck {
 // The tests of a press of the Search button, in their order: empty, a leading
 // '*', and for a text without '*': 4 to 6 characters (untrimmed), at most one
 // digit, first character a, k, n or w in either case.
-LookupCheck CheckSearchPress(std::string_view text);
+LookupCheck CheckLookupText(std::string_view text);
 
 // Enter in the call box: kProceed when the key presses the Search button (a
 // text holding '*', or one that is not empty, not "Call", 4 to 6 characters
 // long with at most one digit; the press then makes its own tests), otherwise
 // kInvalidCallSign.
-LookupCheck CheckEnterKey(std::string_view text);
+LookupCheck CheckCallBoxEnter(std::string_view text);
 
 enum class LookupMode {
   kExact,         // the call itself
@@ -52,7 +52,7 @@ LookupPattern MakeLookupPattern(std::string_view text);
 // its field 1 is exactly as long).
 bool MatchLookupLine(const LookupPattern& pattern, std::string_view line);
 
-// The lookup of a text that passed CheckSearchPress, over the database of the
+// The lookup of a text that passed CheckLookupText, over the database of the
 // index. Exact: reads from the first line of the call key's block (the file's
 // first line when the key has no index entry) while lines begin with the key,
 // and ends at the first match; in a database whose calls ascend, the block is

@@ -61,7 +61,7 @@ void VerifyIdle(const PanelFixture& f) {
   QCOMPARE(p->PieProgressBar2->Position(), 0.0);
   for (int n = 1; n <= 8; ++n) QVERIFY(p->Box(n)->isEnabled());
   QVERIFY(!p->AnyScanRunning());
-  QVERIFY(!f.form->Grid().State().GridRecordFound);
+  QVERIFY(!f.form->Grid().State().record_found);
 }
 
 // Runs act once, at the first turn of the event loop (inside the scan's event

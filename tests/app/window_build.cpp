@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <map>
 
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 #include "tests/app/window_fixture.h"
 #include "widgets/led.h"
 #include "widgets/pie_progress_bar.h"

@@ -58,22 +58,22 @@ class WindowGridTest : public QObject {
     TForm1& f = *window_->form;
     window_->TypeCall("W1*");
     window_->ClickCell(5, 2);
-    QCOMPARE(f.Grid().State().GridSelCol, 5);
-    QCOMPARE(f.Grid().State().GridSelRow, 2);
+    QCOMPARE(f.Grid().State().selected_col, 5);
+    QCOMPARE(f.Grid().State().selected_row, 2);
     QCOMPARE(f.Grid().currentRow(), 2);
     QVERIFY(f.StringGrid1->selectionModel()->hasSelection());
-    // Every repaint of the window clears the selection, not GridSelRow/Col.
+    // Every repaint of the window clears the selection, not selected_row/Col.
     f.repaint();
     QCOMPARE(f.Grid().currentRow(), -1);
     QVERIFY(!f.StringGrid1->selectionModel()->hasSelection());
     QVERIFY(!f.StringGrid1->currentIndex().isValid());
-    QCOMPARE(f.Grid().State().GridSelRow, 2);
+    QCOMPARE(f.Grid().State().selected_row, 2);
   }
 
   void twoLineAddressRow() {
     TForm1& f = *window_->form;
     window_->TypeCall("K1ABC");
-    QCOMPARE(f.Grid().State().GridLineCount, 2);
+    QCOMPARE(f.Grid().State().line_count, 2);
     // Drawn, a cell with a line break makes its row 28 pixels high.
     f.StringGrid1->viewport()->repaint();
     QTRY_COMPARE(f.Grid().rowHeight(1), 28);
@@ -108,7 +108,7 @@ class WindowGridTest : public QObject {
     window_->ClickCell(5, 1);    // sort off: a click sorts nothing
     QCOMPARE(Calls(), QStringList({"KW1X", "W1AW", "W1XYZ", "N5ABC"}));
     QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
-    QVERIFY(f.Grid().State().GridSortOn);
+    QVERIFY(f.Grid().State().sort_on);
     window_->ClickCell(5, 1);  // by State
     QCOMPARE(Calls(), QStringList({"W1AW", "KW1X", "W1XYZ", "N5ABC"}));
     QCOMPARE(f.Grid().currentRow(), -1);
@@ -184,7 +184,7 @@ class WindowGridTest : public QObject {
     QCOMPARE(f.Grid().rowHeight(1), 18);
     QCOMPARE(f.StringGrid1->model()->rowCount(), 1);
     QCOMPARE(f.StringGrid1->verticalHeader()->sectionSize(0), 18);
-    QCOMPARE(f.Grid().State().GridLineCount, 0);
+    QCOMPARE(f.Grid().State().line_count, 0);
     QVERIFY(f.Edit1->hasFocus());
     window_->TypeCall("W1AW");
     QCOMPARE(window_->Cell(10, 1), QString("1"));  // numbering starts again

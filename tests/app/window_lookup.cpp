@@ -261,7 +261,7 @@ class WindowLookupTest : public QObject {
     QVERIFY(window_->DataRows() < 20001);
     for (int r = 1; r <= window_->DataRows(); ++r)
       QVERIFY(window_->Cell(2, r) != QString("Not found"));
-    QVERIFY(!f.Grid().State().GridRecordFound);
+    QVERIFY(!f.Grid().State().record_found);
     QCOMPARE(window_->Cell(1, 1), QString("W1ABC"));
     QCOMPARE(f.StatusText(), QString("W1ABC, NAME**"));
     VerifyIdle();

@@ -9,9 +9,9 @@
 
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/build/build_run.h"
-#include "core/build/collation.h"
-#include "core/build/header_list.h"
+#include "core/importer/build_run.h"
+#include "core/importer/collation.h"
+#include "core/importer/header_list.h"
 
 namespace tovalin {
 namespace {

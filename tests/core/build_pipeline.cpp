@@ -9,7 +9,7 @@
 
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 #include "core/search/lookup_index.h"
 #include "tests/core/build_test_support.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/base/line_reader.h"
-#include "core/build/en_repair_reader.h"
-#include "core/build/fcc_records.h"
+#include "core/importer/en_repair_reader.h"
+#include "core/importer/fcc_records.h"
 #include "tests/core/build_test_support.h"
 
 namespace tovalin {

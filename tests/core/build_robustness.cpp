@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/base/file_writer.h"
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 #include "tests/core/build_test_support.h"
 
 namespace tovalin {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build/build_callbacks.h"
+#include "core/importer/build_callbacks.h"
 
 namespace tovalin::testing_support {
 

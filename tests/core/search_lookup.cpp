@@ -136,8 +136,8 @@ struct CheckCase {
 class Checks : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(Checks, SearchButtonAndEnterKey) {
-  EXPECT_EQ(CheckSearchPress(GetParam().text), GetParam().press) << "'" << GetParam().text << "'";
-  EXPECT_EQ(CheckEnterKey(GetParam().text), GetParam().enter) << "'" << GetParam().text << "'";
+  EXPECT_EQ(CheckLookupText(GetParam().text), GetParam().press) << "'" << GetParam().text << "'";
+  EXPECT_EQ(CheckCallBoxEnter(GetParam().text), GetParam().enter) << "'" << GetParam().text << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -112,9 +112,9 @@ TEST_P(BreakOut, RowCellsAndGridRow) {
   EXPECT_EQ(grid.cell(kColNumber, 1), "1");
   EXPECT_EQ(grid.rowHeight(1), c.lines == 2 ? kTwoLineRowHeight : kDataRowHeight);
   EXPECT_EQ(grid.rowHeight(2), kDataRowHeight);
-  EXPECT_EQ(grid.State().GridLineCount, c.lines);
-  EXPECT_EQ(grid.State().GridNextRow, 2);
-  EXPECT_TRUE(grid.State().GridRecordFound);
+  EXPECT_EQ(grid.State().line_count, c.lines);
+  EXPECT_EQ(grid.State().next_row, 2);
+  EXPECT_TRUE(grid.State().record_found);
   for (int col = 0; col < kGridColumnCount; ++col) EXPECT_EQ(grid.cell(col, 2), "");
 }
 
@@ -147,13 +147,13 @@ TEST(GridModel, NumbersRunAcrossSearchesAndRestartAfterClearGrid) {
   EXPECT_EQ(grid.cell(kColNumber, 3), "3");
   EXPECT_EQ(grid.cell(kColCall, 3), "W1CC");
   EXPECT_EQ(grid.cell(kColName, 3), "Not found");
-  EXPECT_EQ(grid.State().GridLineCount, 3);  // the not-found row adds no line
-  EXPECT_EQ(grid.State().GridNextRow, 4);
+  EXPECT_EQ(grid.State().line_count, 3);  // the not-found row adds no line
+  EXPECT_EQ(grid.State().next_row, 4);
 
   grid.ClearGrid();
   EXPECT_EQ(grid.rowCount(), 2);
-  EXPECT_EQ(grid.State().GridNextRow, 1);
-  EXPECT_EQ(grid.State().GridLineCount, 0);
+  EXPECT_EQ(grid.State().next_row, 1);
+  EXPECT_EQ(grid.State().line_count, 0);
   EXPECT_EQ(grid.rowHeight(1), kDataRowHeight);
   for (int col = 0; col < kGridColumnCount; ++col) EXPECT_EQ(grid.cell(col, 1), "");
   EXPECT_EQ(grid.cell(kColCall, 0), "Call");
@@ -177,8 +177,8 @@ TEST(GridModel, AddingARowClearsTheSelectionButKeepsGridSel) {
   grid.BreakOutCall(Record("W1BB", "B", "1 B ST", ""));
   EXPECT_EQ(grid.currentRow(), -1);
   EXPECT_EQ(grid.currentColumn(), -1);
-  EXPECT_EQ(grid.State().GridSelRow, 1);
-  EXPECT_EQ(grid.State().GridSelCol, 2);
+  EXPECT_EQ(grid.State().selected_row, 1);
+  EXPECT_EQ(grid.State().selected_col, 2);
 }
 
 struct ScrollCase {
@@ -287,7 +287,7 @@ TEST_F(SearchLogFile, WriteFailureIsReportedAndTheRowStillAdded) {
   EXPECT_NE(error.find("SearchData.txt"), std::string::npos) << error;
   EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
   EXPECT_EQ(grid.rowCount(), 3);
-  EXPECT_EQ(grid.State().GridNextRow, 2);
+  EXPECT_EQ(grid.State().next_row, 2);
 }
 
 TEST_F(SearchLogFile, AFolderOfThatNameIsNoLog) {

@@ -208,7 +208,7 @@ TEST(RenumberRows, WritesOneToNAndLaterRowsContinueTheOldCount) {
   grid.RenumberRows();
   EXPECT_EQ(Column(grid, kColNumber), (Texts{"1", "2", "3", "4", "5"}));
   EXPECT_EQ(grid.cell(kColNumber, 6), "");
-  EXPECT_EQ(grid.State().GridRowNumber, 5);
+  EXPECT_EQ(grid.State().row_number, 5);
   grid.GridAddNotFoundRow("W1ZZ");
   EXPECT_EQ(grid.cell(kColNumber, 6), "6");
 }
@@ -223,7 +223,7 @@ TEST(Commands, ToggleAndSortModeClearTheSelection) {
   grid.SetEditing(false);
   EXPECT_EQ(grid.currentRow(), -1);
   grid.ClearGrid();
-  EXPECT_EQ(grid.State().GridSelRow, 1);  // the last selection is remembered
+  EXPECT_EQ(grid.State().selected_row, 1);  // the last selection is remembered
 }
 
 // --- Incremental widths equal a full measurement ---

@@ -46,7 +46,7 @@ TEST_F(Exports, CopyCellNeedsACurrentCellAndSkipsEmptyCells) {
 }
 
 TEST_F(Exports, CopyRowUsesGridSelRowEvenAfterTheSelectionIsCleared) {
-  EXPECT_EQ(CopyRowText(grid_).kind, Kind::kNothing);  // GridSelRow starts at 0
+  EXPECT_EQ(CopyRowText(grid_).kind, Kind::kNothing);  // selected_row starts at 0
   grid_.SelectCell(kColCall, 1);
   grid_.ClearSelection();
   ExportOutcome out = CopyRowText(grid_);

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 
 namespace tovalin {
 

@@ -1,4 +1,4 @@
-#include "core/build/create_database.h"
+#include "core/importer/create_database.h"
 
 #include <cstring>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "core/base/file_writer.h"
 #include "core/base/line_reader.h"
 #include "core/base/program_folder.h"
-#include "core/build/build_run.h"
+#include "core/importer/build_run.h"
 
 namespace tovalin {
 

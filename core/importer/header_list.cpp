@@ -1,9 +1,9 @@
-#include "core/build/header_list.h"
+#include "core/importer/header_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/build/collation.h"
+#include "core/importer/collation.h"
 
 namespace tovalin {
 

@@ -1,9 +1,9 @@
-#include "core/build/fcc_records.h"
+#include "core/importer/fcc_records.h"
 
 #include "core/base/call_record.h"
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/build/field_scan.h"
+#include "core/importer/field_scan.h"
 
 namespace tovalin {
 

@@ -1,4 +1,4 @@
-#include "core/build/async_writer.h"
+#include "core/importer/async_writer.h"
 
 #include "core/base/text.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/base/position_index.h"
-#include "core/build/build_callbacks.h"
+#include "core/importer/build_callbacks.h"
 
 namespace tovalin {
 

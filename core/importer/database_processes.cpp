@@ -15,8 +15,8 @@
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
-#include "core/build/build_run.h"
-#include "core/build/header_list.h"
+#include "core/importer/build_run.h"
+#include "core/importer/header_list.h"
 #include "core/search/lookup_index.h"
 
 namespace tovalin {

@@ -7,10 +7,10 @@
 #include "core/base/line_reader.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
-#include "core/build/async_writer.h"
-#include "core/build/build_run.h"
-#include "core/build/en_repair_reader.h"
-#include "core/build/fcc_records.h"
+#include "core/importer/async_writer.h"
+#include "core/importer/build_run.h"
+#include "core/importer/en_repair_reader.h"
+#include "core/importer/fcc_records.h"
 
 namespace tovalin {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/base/position_index.h"
-#include "core/build/async_writer.h"
-#include "core/build/build_callbacks.h"
-#include "core/build/create_database.h"
+#include "core/importer/async_writer.h"
+#include "core/importer/build_callbacks.h"
+#include "core/importer/create_database.h"
 
 namespace tovalin {
 

@@ -1,7 +1,7 @@
-#include "core/build/en_repair_reader.h"
+#include "core/importer/en_repair_reader.h"
 
-#include "core/build/build_callbacks.h"
-#include "core/build/fcc_records.h"
+#include "core/importer/build_callbacks.h"
+#include "core/importer/fcc_records.h"
 
 namespace tovalin {
 

@@ -1,4 +1,4 @@
-#include "core/build/collation.h"
+#include "core/importer/collation.h"
 
 namespace tovalin {
 
