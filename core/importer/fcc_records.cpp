@@ -1,9 +1,9 @@
 #include "core/importer/fcc_records.h"
 
+#include "core/base/byte_scan.h"
 #include "core/base/call_record.h"
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/importer/field_scan.h"
 
 namespace tovalin {
 
@@ -51,6 +51,39 @@ std::string_view FccField(std::string_view record, int n) {
   size_t end = record.find(kFccSeparator, start);
   if (end == std::string_view::npos) return {};
   return record.substr(start, end - start);
+}
+
+bool SplitFccFields(std::string_view record, int last, std::string_view* fields) {
+  const char* p = record.data();
+  const size_t size = record.size();
+  size_t start = 0, i = 0;
+  int n = 2;
+  uint64_t special = 0;
+  if constexpr (byte_scan::kEnabled) {
+    for (; i + 8 <= size && n <= last; i += 8) {
+      const uint64_t x = byte_scan::Load(p + i);
+      special |= byte_scan::EqualBytes(x, '^') | byte_scan::EqualBytes(x, '\n') |
+                 byte_scan::EqualBytes(x, '\0');
+      uint64_t seps = byte_scan::EqualBytes(x, kFccSeparator);
+      while (seps != 0 && n <= last) {
+        size_t at = i + byte_scan::LowestByte(seps);
+        fields[n++] = std::string_view(p + start, at - start);
+        start = at + 1;
+        seps &= seps - 1;
+      }
+    }
+  }
+  bool dirty = special != 0;
+  for (; i < size && n <= last; ++i) {
+    char c = p[i];
+    dirty |= CleanFieldChar(c) != c;
+    if (c == kFccSeparator) {
+      fields[n++] = std::string_view(p + start, i - start);
+      start = i + 1;
+    }
+  }
+  for (; n <= last; ++n) fields[n] = {};
+  return dirty;
 }
 
 void AppendCleanField(std::string_view text, std::string* out) {
@@ -109,7 +142,7 @@ std::vector<std::string> FindBadRecords(std::string_view en_text) {
 
 void AppendENtempRecord(std::string_view record, std::string* out) {
   std::string_view f[kLastEnField + 1];
-  FieldWriter w(out, field_scan::SplitFields(record, kLastEnField, f));
+  FieldWriter w(out, SplitFccFields(record, kLastEnField, f));
   const std::string_view identifier = f[2], call = f[5], name = f[8], street = f[16], town = f[17],
                          state = f[18], zip = f[19], po_box_text = f[20];
   w.Field(identifier);
@@ -140,7 +173,7 @@ std::string BuildENtempRecord(std::string_view record) {
 
 void AppendAMtempRecord(std::string_view record, std::string* out) {
   std::string_view f[17];
-  FieldWriter w(out, field_scan::SplitFields(record, 16, f));
+  FieldWriter w(out, SplitFccFields(record, 16, f));
   w.Field(f[2]);   // identifier
   w.Field(f[5]);   // call sign
   w.Field(f[16]);  // previous call sign
@@ -156,7 +189,7 @@ std::string BuildAMtempRecord(std::string_view record) {
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
                         std::string_view hd_record, std::string* out) {
   std::string_view f[10];
-  bool dirty = field_scan::SplitFields(hd_record, 9, f);
+  bool dirty = SplitFccFields(hd_record, 9, f);
   const std::string_view status = f[6], expdt = f[9];
   if (status.empty() || ToUpperAscii(status[0]) != 'A') return false;
 

@@ -32,6 +32,14 @@ std::string_view RemoveRecordType(std::string_view line);
 // Field `n` (2 or more) of a record whose record type is removed.
 std::string_view FccField(std::string_view record, int n);
 
+// Fields 2 to `last` of a record whose record type is removed go to
+// fields[2..last] in one pass over the record, eight bytes at a time (a field
+// that no '|' follows is empty). The same pass notes whether the bytes it
+// looked at hold any '^', line feed or byte 0: true when they may, so that
+// clean records (nearly all of them) are copied without a second look at each
+// byte.
+bool SplitFccFields(std::string_view record, int last, std::string_view* fields);
+
 // The byte that field text copied from the FCC files holds instead of `c`.
 constexpr char CleanFieldChar(char c) { return (c == '^' || c == '\n' || c == '\0') ? ' ' : c; }
 // Appends the text with '^', line feed and byte 0 replaced by blanks.

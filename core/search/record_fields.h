@@ -8,13 +8,13 @@
 
 #include <string_view>
 
+#include "core/base/byte_scan.h"
 #include "core/base/call_record.h"
-#include "core/search/swar.h"
 
 namespace tovalin {
 
 inline const char* FindSeparator(const char* p, const char* end) {
-  return swar::Find(p, end, static_cast<unsigned char>(kFieldSeparator));
+  return byte_scan::Find(p, end, static_cast<unsigned char>(kFieldSeparator));
 }
 
 // Field 1 (the call): the text before the first '^', or the whole line.
