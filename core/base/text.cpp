@@ -1,5 +1,6 @@
 #include "core/base/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tovalin {
@@ -44,6 +45,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+int CompareUpper(std::string_view text, std::string_view upper) {
+  size_t n = std::min(text.size(), upper.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto a = static_cast<unsigned char>(ToUpperAscii(text[i]));
+    auto b = static_cast<unsigned char>(upper[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (text.size() == upper.size()) return 0;
+  return text.size() < upper.size() ? -1 : 1;
 }
 
 std::vector<std::string> SplitWholeText(std::string_view text) {

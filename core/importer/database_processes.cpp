@@ -13,11 +13,11 @@
 
 #include "core/base/call_record.h"
 #include "core/base/file_writer.h"
+#include "core/base/offset_sidecar.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 #include "core/importer/build_run.h"
 #include "core/importer/header_list.h"
-#include "core/search/lookup_index.h"
 
 namespace tovalin {
 

@@ -5,7 +5,6 @@
 #include "core/base/text.h"
 #include "core/search/line_prefilter.h"
 #include "core/search/notices.h"
-#include "core/search/record_fields.h"
 #include "core/search/scan_source.h"
 
 namespace tovalin {
@@ -97,7 +96,7 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
       return result;
     }
     const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    if (now.formats.Any() && IsExcludedCallFormat(CallOf(line), now.formats)) continue;
+    if (now.formats.Any() && IsExcludedCallFormat(RecordCall(line), now.formats)) continue;
     bool accepted;
     if (position_mode) {
       if (!pattern_valid) {
@@ -105,7 +104,8 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
         result.message = kNoticePositionPattern;
         return result;
       }
-      accepted = with_name.MayMatch(reader, line) && MatchPositionPattern(CallOf(line), boxes.call);
+      accepted =
+          with_name.MayMatch(reader, line) && MatchPositionPattern(RecordCall(line), boxes.call);
     } else {
       LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
       accepted = prefilter.MayMatch(reader, line) && criteria.Matches(line, now.first_letter);

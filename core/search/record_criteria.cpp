@@ -4,7 +4,6 @@
 #include "core/base/text.h"
 #include "core/search/filters.h"
 #include "core/search/line_prefilter.h"
-#include "core/search/record_fields.h"
 
 namespace tovalin {
 

@@ -4,7 +4,6 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/filters.h"
-#include "core/search/record_fields.h"
 #include "core/search/scan_source.h"
 
 namespace tovalin {
@@ -87,7 +86,7 @@ ScanResult RunSimilarScan(const std::filesystem::path& database, std::string_vie
       return result;
     }
     const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    std::string_view candidate = CallOf(line);
+    std::string_view candidate = RecordCall(line);
     if (IsExcludedCallFormat(candidate, now.formats)) continue;
     if (!IsSimilarCall(criterion, code, candidate)) continue;
     if (!narrowing.Matches(line, false)) continue;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/offset_sidecar.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 #include "core/importer/create_database.h"
-#include "core/search/lookup_index.h"
 #include "tests/core/build_test_support.h"
 
 namespace tovalin {
