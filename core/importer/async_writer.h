@@ -1,5 +1,5 @@
 #pragma once
-// A file written on a second thread (internal to core/build): the build fills
+// A file written on a second thread (internal to core/importer): the build fills
 // one block while the previous one goes to the disk, so the copying into the
 // system's file cache no longer holds up the conversion of the next records.
 // At most one AsyncFileWriter writes at a time, and no other FileWriter
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/base/file_writer.h"
+#include "core/base/text.h"
 
 namespace tovalin {
 
@@ -29,9 +30,12 @@ class AsyncFileWriter {
   // Creates the file or empties it ("Cannot create file <path>: <cause>").
   bool Open(const std::filesystem::path& path, std::string* error);
 
-  // The block being filled: append text to it, then call Commit.
+  // The block being filled: append a line's text to it, then call EndLine.
   std::string& Block() { return block_; }
-  void Commit() {
+  // Ends the line appended to Block() with CR LF; a full block goes to the
+  // writing thread.
+  void EndLine() {
+    block_.append(kCrLf);
     if (block_.size() >= kBlockSize) HandOff();
   }
   void WriteLine(std::string_view text);

@@ -111,7 +111,7 @@ void BadRecordFinder::AddLine(std::string_view line) {
     return;
   }
   if (expect_continuation_) {
-    // The rest of a broken record: it is joined to the listed line in process 2.
+    // The rest of a broken record: the conversion of EN.dat joins it to the listed line.
     expect_continuation_ = false;
     previous_ = Previous::kContinuation;
     return;

@@ -47,8 +47,8 @@ void AppendCleanField(std::string_view text, std::string* out);
 // True when `clean` equals `raw` with '^', line feed and byte 0 read as blanks.
 bool SameCleanText(std::string_view clean, std::string_view raw);
 
-// Process 1, fed line by line: the identifier of each record line that an
-// empty line follows. An empty line counts only right after a record line, so
+// The bad-record search, fed line by line: the identifier of each record line
+// that an empty line follows. An empty line counts only right after a record line, so
 // a run of empty lines, an empty line at the start of the file or a second
 // break inside the same record adds nothing.
 class BadRecordFinder {

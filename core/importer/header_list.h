@@ -1,5 +1,5 @@
 #pragma once
-// Processes 6 to 8 over memory: the header list (call records made from the
+// The merged records in memory: the header list (call records made from the
 // CDtemp records, with Call and the padded identifier moved to the front), its
 // sort, and the choice of one record per call sign.
 

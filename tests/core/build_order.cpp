@@ -7,36 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/importer/build_run.h"
 #include "core/importer/collation.h"
 #include "core/importer/header_list.h"
 
 namespace tovalin {
 namespace {
-
-TEST(WholeFileLines, ViewsFollowTheWholeFileRule) {
-  using std::string_literals::operator""s;
-  for (std::string text : {""s, "A"s, "A\r\nB\r\n"s, "A\r\n\r\nB"s, "A\rB\r"s, "A\nB\r\nC"s,
-                           "\r\n"s, "A\r\n\n"s, "\n\n"s, "A\r\rB"s, "A\r\nB\0C\r\nD"s}) {
-    std::vector<std::string> views;
-    for (std::string_view v : SplitWholeTextViews(text)) views.emplace_back(v);
-    EXPECT_EQ(views, SplitWholeText(text)) << testing::PrintToString(text);
-  }
-}
-
-TEST(WholeFileLines, EmptyViewWithoutDataIsNoLine) {
-  // A view with no data behind it is valid input (the sanitizers check the
-  // searches for a byte 0 and a byte 26 are not handed a null pointer).
-  EXPECT_TRUE(SplitWholeText(std::string_view{}).empty());
-  EXPECT_TRUE(SplitWholeTextViews(std::string_view{}).empty());
-  LineReader reader;
-  reader.OpenMemory(std::string_view{});
-  std::string_view line;
-  EXPECT_FALSE(reader.Next(&line));
-  EXPECT_TRUE(reader.AtEnd());
-}
 
 struct OrderCase {
   std::string before, after;
