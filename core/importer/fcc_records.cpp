@@ -2,7 +2,6 @@
 
 #include "core/base/byte_scan.h"
 #include "core/base/call_record.h"
-#include "core/base/line_reader.h"
 #include "core/base/text.h"
 
 namespace tovalin {
@@ -38,19 +37,6 @@ class FieldWriter {
 std::string_view RemoveRecordType(std::string_view line) {
   size_t sep = line.find(kFccSeparator);
   return sep == std::string_view::npos ? line : line.substr(sep + 1);
-}
-
-std::string_view FccField(std::string_view record, int n) {
-  if (n < 2) return {};
-  size_t start = 0;
-  for (int k = 2; k < n; ++k) {
-    size_t sep = record.find(kFccSeparator, start);
-    if (sep == std::string_view::npos) return {};
-    start = sep + 1;
-  }
-  size_t end = record.find(kFccSeparator, start);
-  if (end == std::string_view::npos) return {};
-  return record.substr(start, end - start);
 }
 
 bool SplitFccFields(std::string_view record, int last, std::string_view* fields) {
@@ -131,15 +117,6 @@ std::vector<std::string> BadRecordFinder::TakeList() {
   return list;
 }
 
-std::vector<std::string> FindBadRecords(std::string_view en_text) {
-  LineReader reader;
-  reader.OpenMemory(en_text);
-  BadRecordFinder finder;
-  std::string_view line;
-  while (reader.Next(&line)) finder.AddLine(line);
-  return finder.TakeList();
-}
-
 void AppendENtempRecord(std::string_view record, std::string* out) {
   std::string_view f[kLastEnField + 1];
   FieldWriter w(out, SplitFccFields(record, kLastEnField, f));
@@ -165,12 +142,6 @@ void AppendENtempRecord(std::string_view record, std::string* out) {
   w.Field(po_box_text.substr(begin, end - begin));
 }
 
-std::string BuildENtempRecord(std::string_view record) {
-  std::string out;
-  AppendENtempRecord(record, &out);
-  return out;
-}
-
 void AppendAMtempRecord(std::string_view record, std::string* out) {
   std::string_view f[17];
   FieldWriter w(out, SplitFccFields(record, 16, f));
@@ -178,12 +149,6 @@ void AppendAMtempRecord(std::string_view record, std::string* out) {
   w.Field(f[5]);   // call sign
   w.Field(f[16]);  // previous call sign
   w.Text(f[6]);    // operator class
-}
-
-std::string BuildAMtempRecord(std::string_view record) {
-  std::string out;
-  AppendAMtempRecord(record, &out);
-  return out;
 }
 
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
@@ -206,13 +171,6 @@ bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
   char last = am_temp.empty() ? '^' : am_temp.back();
   out->push_back(last == '^' ? '?' : last);
   return true;
-}
-
-std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
-                              std::string_view hd_record) {
-  std::string out;
-  AppendCDtempRecord(en_temp, am_temp, hd_record, &out);
-  return out;
 }
 
 std::string_view TempRecordIdentifier(std::string_view temp_record) {

@@ -29,9 +29,6 @@ inline constexpr std::string_view kBadRecordSentinel = " ";
 // when it holds none).
 std::string_view RemoveRecordType(std::string_view line);
 
-// Field `n` (2 or more) of a record whose record type is removed.
-std::string_view FccField(std::string_view record, int n);
-
 // Fields 2 to `last` of a record whose record type is removed go to
 // fields[2..last] in one pass over the record, eight bytes at a time (a field
 // that no '|' follows is empty). The same pass notes whether the bytes it
@@ -64,25 +61,17 @@ class BadRecordFinder {
   bool expect_continuation_ = false;
 };
 
-// The bad-record list of a whole EN.dat text (the streaming line rule).
-std::vector<std::string> FindBadRecords(std::string_view en_text);
-
 // identifier^Call^Name^Address^Town^State^Zip^PO box^ from an EN.dat record.
 void AppendENtempRecord(std::string_view record, std::string* out);
-std::string BuildENtempRecord(std::string_view record);
 
 // identifier^call sign^Previous^class from an AM.dat record.
 void AppendAMtempRecord(std::string_view record, std::string* out);
-std::string BuildAMtempRecord(std::string_view record);
 
 // The CDtemp record of one licence (ENtemp record, AMtemp record, HD.dat
 // record without its record type), appended to *out; false, with nothing
 // appended, when the licence is not active (its status does not begin with A).
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
                         std::string_view hd_record, std::string* out);
-// The same as a value; empty when the licence is not active.
-std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
-                              std::string_view hd_record);
 
 // The identifier of an ENtemp or AMtemp record: its text before the first '^'
 // (empty when it holds none).

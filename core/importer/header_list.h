@@ -12,7 +12,6 @@ namespace tovalin {
 
 // The call record of a CDtemp record: Call, '^', the identifier right-aligned
 // in 7 characters (a longer one whole), '^', the rest after Call.
-std::string MakeSortHeader(std::string_view cdtemp_record);
 void AppendSortHeader(std::string_view cdtemp_record, std::string* out);
 
 // True for a record holding "^^^^" (three adjacent empty fields), which never

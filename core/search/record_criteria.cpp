@@ -58,8 +58,4 @@ std::string RecordCriteria::RequiredText(bool with_name) const {
   return best;
 }
 
-bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter) {
-  return RecordCriteria(boxes, true).Matches(line, first_letter);
-}
-
 }  // namespace tovalin

@@ -54,8 +54,4 @@ class RecordCriteria {
   ParsedCriterion name_first_character_;  // its first character as a criterion
 };
 
-// MatchAdvancedRecord: the record test of the advanced search for one line
-// (parses the boxes on every call; a scan keeps a RecordCriteria instead).
-bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter);
-
 }  // namespace tovalin

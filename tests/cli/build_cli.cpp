@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/core/build_test_support.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {

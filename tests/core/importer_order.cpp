@@ -1,5 +1,5 @@
-// Processes 5 to 8 in memory: reading CDtemp.dat whole, sort headers, the
-// collation of Tovalmaster.dat, and the choice of one record per call sign.
+// The sorted database in memory: sort headers, the collation of
+// Tovalmaster.dat, and the choice of one record per call sign.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,12 @@
 #include "core/base/text.h"
 #include "core/importer/collation.h"
 #include "core/importer/header_list.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {
+
+using testing_support::MakeSortHeader;
 
 struct OrderCase {
   std::string before, after;
