@@ -4,8 +4,8 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/line_prefilter.h"
+#include "core/search/line_scan.h"
 #include "core/search/notices.h"
-#include "core/search/scan_source.h"
 
 namespace tovalin {
 namespace {
@@ -88,34 +88,22 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
   LinePrefilter without_name(position_mode ? PositionPatternText(boxes.call)
                                            : criteria.RequiredText(false));
 
-  std::string_view line;
-  while (reader.Next(&line)) {
-    ++result.lines_read;
-    if (hooks.yield && hooks.yield(result.lines_read)) {
-      result.end = ScanEnd::kStopped;
-      return result;
-    }
-    const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    if (now.formats.Any() && IsExcludedCallFormat(RecordCall(line), now.formats)) continue;
-    bool accepted;
-    if (position_mode) {
-      if (!pattern_valid) {
-        result.end = ScanEnd::kNotice;
-        result.message = kNoticePositionPattern;
-        return result;
-      }
-      accepted =
-          with_name.MayMatch(reader, line) && MatchPositionPattern(RecordCall(line), boxes.call);
-    } else {
-      LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
-      accepted = prefilter.MayMatch(reader, line) && criteria.Matches(line, now.first_letter);
-    }
-    if (accepted) {
-      ++result.lines_accepted;
-      if (sink) sink(line);
-    }
-  }
-  FinishAtEnd(reader, &result);
+  ScanLines(
+      reader, hooks, switches, sink, EveryLine(),
+      [&](std::string_view line, const ScanSwitches& now) {
+        if (now.formats.Any() && IsExcludedCallFormat(RecordCall(line), now.formats)) {
+          return LineVerdict::Reject();
+        }
+        if (position_mode) {
+          if (!pattern_valid) return LineVerdict::End(ScanEnd::kNotice, kNoticePositionPattern);
+          return LineVerdict::AcceptIf(with_name.MayMatch(reader, line) &&
+                                       MatchPositionPattern(RecordCall(line), boxes.call));
+        }
+        LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
+        return LineVerdict::AcceptIf(prefilter.MayMatch(reader, line) &&
+                                     criteria.Matches(line, now.first_letter));
+      },
+      &result);
   return result;
 }
 
