@@ -5,7 +5,6 @@
 // every rule lives here, free of window code.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +78,6 @@ class GridModel {
   const std::vector<int>& columnWidths() const { return widths_; }
 
   const GridState& State() const { return state_; }
-  // Bumped by every change; a view may compare it instead of observing.
-  uint64_t Version() const { return version_; }
   void SetObserver(GridObserver* observer) { observer_ = observer; }
   // The window's font; every column is measured again at the next fit.
   void SetMeasure(MeasureText measure);
@@ -152,7 +149,6 @@ class GridModel {
   void WidthsAdd(int col, std::string_view text);
   void WidthsRemove(int col, std::string_view text);
   void RemeasureColumn(int col);
-  void Touch() { ++version_; }
 
   std::vector<RowTexts> rows_;
   std::vector<int> heights_;
@@ -168,7 +164,6 @@ class GridModel {
   bool editing_ = false;
   const SearchLog* search_log_ = nullptr;
   GridObserver* observer_ = nullptr;
-  uint64_t version_ = 0;
 };
 
 }  // namespace tovalin
