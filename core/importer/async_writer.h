@@ -1,7 +1,8 @@
 #pragma once
-// A file written on a second thread (internal to core/importer): the build fills
-// one block while the previous one goes to the disk, so the copying into the
-// system's file cache no longer holds up the conversion of the next records.
+// A file written on a second thread (internal to core/importer): the build
+// fills one block while the previous one goes to the disk, so that copying
+// into the system's file cache does not hold up the conversion of the next
+// records.
 // At most one AsyncFileWriter writes at a time, and no other FileWriter
 // writes while it does.
 

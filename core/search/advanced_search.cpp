@@ -17,7 +17,8 @@ bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Copy(text, start + 1, count) of the old string routines: clamped, never throws.
+// Up to `count` characters of `text` from `start` on; empty when `start` lies
+// at or beyond the end (never throws, unlike substr).
 std::string_view Piece(std::string_view text, size_t start, size_t count) {
   if (start >= text.size()) return {};
   return text.substr(start, count);
