@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing_support;
 
-const std::string kCli = std::string(TOVALIN_BIN_DIR) + "/../Tovalin/tovalin-cli";
+const std::string kCli = TOVALIN_CLI_PATH;
 
 struct CliRun {
   int exit_code = -1;

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCli = fs::path(TOVALIN_BIN_DIR) / ".." / "Tovalin" / "tovalin-cli";
+const fs::path kCli = TOVALIN_CLI_PATH;
 const fs::path kFixture = fs::path(TOVALIN_TEST_DATA) / "search" / "FCCdatabase";
 
 std::string ReadFile(const fs::path& path) {
