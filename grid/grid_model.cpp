@@ -226,7 +226,7 @@ void GridModel::SetEditing(bool on) {
   if (!on) ClearSelection();
 }
 
-bool GridModel::ClickSort() {
+bool GridModel::SortBySelectedColumn() {
   if (!state_.sort_on) return false;
   SortByColumn(state_.selected_col);
   return true;

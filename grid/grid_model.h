@@ -137,9 +137,10 @@ class GridModel {
   bool Editing() const { return editing_; }
   // The "Editing" button; taking it up clears the selection.
   void SetEditing(bool on);
-  // A click on the grid: with sort mode on, sorts the data rows by the column
-  // selected_col (see grid_sort.h) and returns true.
-  bool ClickSort();
+  // With sort mode on, sorts the data rows by the column selected_col (see
+  // grid_sort.h) and returns true; does nothing and returns false otherwise.
+  // The window calls it for a click on the grid.
+  bool SortBySelectedColumn();
   // Sorts the data rows by a column regardless of sort mode.
   void SortByColumn(int col);
 
