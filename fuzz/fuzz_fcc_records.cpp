@@ -92,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headers.Add(cd);
   }
   headers.Sort();
-  for (size_t i = 1; i < headers.size(); ++i)
+  for (size_t i = 1; i < headers.Size(); ++i)
     Check(CompareCollated(headers[i - 1], headers[i]) <= 0);
   size_t previous = 0, kept = 0;
   headers.ForEachKept(
       [&](size_t k) {
-        Check(k < headers.size() && (kept == 0 || k > previous));
+        Check(k < headers.Size() && (kept == 0 || k > previous));
         previous = k;
         ++kept;
       },
       [](size_t) {});
-  Check(kept <= headers.size());
+  Check(kept <= headers.Size());
   return 0;
 }

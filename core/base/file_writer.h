@@ -33,7 +33,7 @@ class FileWriter {
   // Closes without reporting (used when a failure elsewhere is already reported).
   void Abandon();
 
-  bool ok() const { return error_.empty(); }
+  bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
   uint64_t BytesWritten() const { return written_; }
 

@@ -36,7 +36,7 @@ void AsyncFileWriter::Run() {
     lock.unlock();
     if (!failed_.load(std::memory_order_relaxed)) {
       file_.Write(pending_);
-      if (!file_.ok()) failed_ = true;
+      if (!file_.Ok()) failed_ = true;
     }
     pending_.clear();
     lock.lock();

@@ -42,7 +42,7 @@ class AsyncFileWriter {
   void WriteLine(std::string_view text);
 
   // False once a write has failed; Close then reports the failure.
-  bool ok() const { return !failed_.load(std::memory_order_relaxed); }
+  bool Ok() const { return !failed_.load(std::memory_order_relaxed); }
   // Writes what is left, waits for the thread and closes the file.
   bool Close(std::string* error);
   // Stops the thread and closes the file without writing the rest.

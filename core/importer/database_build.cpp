@@ -59,7 +59,7 @@ bool DatabaseBuild::FinishIntermediateFile(std::initializer_list<const LineReade
   for (const LineReader* input : inputs) {
     if (input->Failed()) return Fail(input->Error());
   }
-  if (!writer_.ok()) return FailWriting();
+  if (!writer_.Ok()) return FailWriting();
   callbacks_.OnProgress(100);
   std::string error;
   if (!writer_.Close(&error)) return Fail(error);

@@ -63,7 +63,7 @@ bool DatabaseBuild::ConvertEnRecords() {
     }
     AppendENtempRecord(record, &writer_.Block());
     writer_.EndLine();
-    if (!writer_.ok()) break;
+    if (!writer_.Ok()) break;
   }
   return FinishIntermediateFile({&en});
 }
@@ -83,7 +83,7 @@ bool DatabaseBuild::ConvertAmRecords() {
     progress.Line(line.size());
     AppendAMtempRecord(RemoveRecordType(line), &writer_.Block());
     writer_.EndLine();
-    if (!writer_.ok()) break;
+    if (!writer_.Ok()) break;
   }
   return FinishIntermediateFile({&am});
 }
@@ -148,7 +148,7 @@ bool DatabaseBuild::MergeByIdentifier() {
     }
     if (AppendCDtempRecord(e, a, h, &writer_.Block())) {
       writer_.EndLine();
-      if (!writer_.ok()) break;
+      if (!writer_.Ok()) break;
     }
   }
   return FinishIntermediateFile({&en_temp, &am_temp, &hd});

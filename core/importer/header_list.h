@@ -32,7 +32,7 @@ class HeaderList {
   // order in which they were added, so the result is always the same.
   void Sort();
 
-  size_t size() const { return entries_.size(); }
+  size_t Size() const { return entries_.size(); }
   std::string_view operator[](size_t i) const {
     return std::string_view(text_.data() + entries_[i].offset, entries_[i].length);
   }

@@ -79,10 +79,10 @@ bool DatabaseBuild::SortRecords() {
   std::vector<std::string_view>().swap(merged_);
   std::string().swap(merged_text_);
   headers_.Sort();
-  if (headers_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    return Fail("Too many records for the database: " + std::to_string(headers_.size()));
+  if (headers_.Size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    return Fail("Too many records for the database: " + std::to_string(headers_.Size()));
   }
-  result_.record_count = static_cast<int32_t>(headers_.size());
+  result_.record_count = static_cast<int32_t>(headers_.Size());
   return true;
 }
 
@@ -96,7 +96,7 @@ bool DatabaseBuild::WriteDatabaseWithoutDuplicates() {
   // key of a written record differs from the one before; its lines are
   // written once the database is complete (only one file is written at a
   // time).
-  const size_t entries = headers_.size();
+  const size_t entries = headers_.Size();
   StartStep(BuildStep::kWriteDatabase, entries);
   int64_t written = 0;
   std::string_view previous_key;

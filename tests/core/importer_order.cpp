@@ -61,7 +61,7 @@ TEST(SortHeaders, RecordsWithThreeAdjacentEmptyFieldsArePassedOver) {
   EXPECT_FALSE(headers.Add("1^K1A^N^^^^Z^P^E^V^C"));  // no address, town, state
   EXPECT_FALSE(headers.Add("2^K1B^N^A^T^S^Z^^^^C"));  // no PO box, Expdt, Previous
   EXPECT_TRUE(headers.Add("3^K1C^N^A^T^S^Z^^E^^C"));  // two adjacent empty fields are fine
-  EXPECT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers.Size(), 1u);
   EXPECT_EQ(headers[0], "K1C^      3^N^A^T^S^Z^^E^^C");
 }
 
@@ -70,7 +70,7 @@ std::vector<std::string> Sorted(const std::vector<std::string>& cdtemp) {
   for (const std::string& r : cdtemp) headers.Add(r);
   headers.Sort();
   std::vector<std::string> out;
-  for (size_t i = 0; i < headers.size(); ++i) out.emplace_back(headers[i]);
+  for (size_t i = 0; i < headers.Size(); ++i) out.emplace_back(headers[i]);
   return out;
 }
 
@@ -127,7 +127,7 @@ TEST_P(DuplicateRemoval, KeepsTheGreatestIdentifierOfEachCall) {
   headers.ForEachKept([&](size_t i) { kept.emplace_back(Trim(HeaderIdentifier(headers[i]))); },
                       [&](size_t i) { progress.push_back(i); });
   EXPECT_EQ(kept, GetParam().kept);
-  ASSERT_EQ(progress.size(), headers.size());
+  ASSERT_EQ(progress.size(), headers.Size());
   for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], i);
 }
 
