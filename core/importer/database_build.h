@@ -63,6 +63,11 @@ class DatabaseBuild {
   bool Fail(std::string message, BuildErrorKind kind = BuildErrorKind::kIoError);
   // The same for a failed write of writer_, with its message.
   bool FailWriting();
+  // The start of a step that converts the FCC file `input_name` into the
+  // intermediate file `output_name`: opens both (the output through writer_)
+  // and starts the step, measured by the size of the input (*size).
+  bool StartConversion(BuildStep step, LineReader& input, const char* input_name,
+                       const char* output_name, uint64_t* size);
   // The end of a step that writes an intermediate file through writer_: a
   // read error of an input or a failed write fails the build; otherwise the
   // step reports 100 % and the file is closed.

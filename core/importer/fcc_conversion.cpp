@@ -42,14 +42,22 @@ bool DatabaseBuild::FindBadRecords() {
   return true;
 }
 
+bool DatabaseBuild::StartConversion(BuildStep step, LineReader& input, const char* input_name,
+                                    const char* output_name, uint64_t* size) {
+  std::string error;
+  if (!input.Open(Path(input_name), &error)) return Fail(error);
+  if (!writer_.Open(Path(output_name), &error)) return Fail(error);
+  if (!FileSize(Path(input_name), size)) return false;
+  StartStep(step, *size);
+  return true;
+}
+
 bool DatabaseBuild::ConvertEnRecords() {
   LineReader en;
-  std::string error;
   uint64_t size = 0;
-  if (!en.Open(Path(kEnFile), &error)) return Fail(error);
-  if (!writer_.Open(Path(kENtempFile), &error)) return Fail(error);
-  if (!FileSize(Path(kEnFile), &size)) return false;
-  StartStep(BuildStep::kConvertEnRecords, size);
+  if (!StartConversion(BuildStep::kConvertEnRecords, en, kEnFile, kENtempFile, &size)) {
+    return false;
+  }
 
   ByteProgress progress(callbacks_, size);
   auto on_line = [&progress](size_t length) { progress.Line(length); };
@@ -70,12 +78,10 @@ bool DatabaseBuild::ConvertEnRecords() {
 
 bool DatabaseBuild::ConvertAmRecords() {
   LineReader am;
-  std::string error;
   uint64_t size = 0;
-  if (!am.Open(Path(kAmFile), &error)) return Fail(error);
-  if (!writer_.Open(Path(kAMtempFile), &error)) return Fail(error);
-  if (!FileSize(Path(kAmFile), &size)) return false;
-  StartStep(BuildStep::kConvertAmRecords, size);
+  if (!StartConversion(BuildStep::kConvertAmRecords, am, kAmFile, kAMtempFile, &size)) {
+    return false;
+  }
 
   ByteProgress progress(callbacks_, size);
   std::string_view line;
