@@ -91,7 +91,7 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
 
   ScanLines(
       reader, hooks, switches, sink, EveryLine(),
-      [&](std::string_view line, const ScanSwitches& now) {
+      [&](const std::string_view& line, const ScanSwitches& now) {
         if (now.formats.Any() && IsExcludedCallFormat(RecordCall(line), now.formats)) {
           return LineVerdict::Reject();
         }

@@ -148,7 +148,7 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
   ScanLines(
       reader, hooks, ScanSwitches(), sink,
       [&](std::string_view line) { return StartsWithUpper(line, pattern.key); },
-      [&](std::string_view line, const ScanSwitches&) {
+      [&](const std::string_view& line, const ScanSwitches&) {
         if (!prefilter.MayMatch(reader, line) || !MatchLookupLine(pattern, line)) {
           return LineVerdict::Reject();
         }

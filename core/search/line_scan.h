@@ -52,7 +52,9 @@ struct EveryLine {
 //    before the hooks see the line;
 //  - calls hooks.yield, and ends with kStopped when it asks to stop;
 //  - asks `test(line, switches)`, with the hooks' switches as they are now
-//    (or `switches` when the hooks have none), for its LineVerdict;
+//    (or `switches` when the hooks have none), for its LineVerdict (a test
+//    that takes the line as `const std::string_view&` reads the reader's own
+//    view, so that no copy of it is kept per line);
 //  - hands an accepted line to the sink and counts it (result->lines_accepted).
 // Running out of lines ends the scan with kEndOfFile, or kReadError.
 template <class InBlock, class LineTest>

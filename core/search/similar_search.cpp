@@ -80,7 +80,7 @@ ScanResult RunSimilarScan(const std::filesystem::path& database, std::string_vie
 
   ScanLines(
       reader, hooks, switches, sink, EveryLine(),
-      [&](std::string_view line, const ScanSwitches& now) {
+      [&](const std::string_view& line, const ScanSwitches& now) {
         const std::string_view candidate = RecordCall(line);
         return LineVerdict::AcceptIf(!IsExcludedCallFormat(candidate, now.formats) &&
                                      IsSimilarCall(criterion, code, candidate) &&
