@@ -1,5 +1,5 @@
-// tovalin-cli build: processes 1 to 8 over the FCC files in <dir>/FCCdatabase,
-// with the processes and a percentage on stderr.
+// tovalin-cli build: the database build over the FCC files in
+// <dir>/FCCdatabase, with each step's caption and a percentage on stderr.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -17,9 +17,9 @@ namespace tovalin::cli {
 
 namespace {
 
-// Writes the build's progress to stderr. On a terminal one line per process
-// is rewritten in place as the percentage changes; otherwise (a log, a pipe)
-// each process gets one plain line, and the end its own line.
+// Writes the build's progress to stderr. On a terminal one line per step is
+// rewritten in place as the percentage changes; otherwise (a log, a pipe)
+// each step gets one plain line, and the end its own line.
 class ProgressPrinter : public BuildCallbacks {
  public:
   explicit ProgressPrinter(bool live) : live_(live) {}

@@ -26,7 +26,7 @@ struct GlobalOptions {
   OutputFormat format = OutputFormat::kTable;
 };
 
-// `build`: processes 1 to 8 over the FCC files in <dir>/FCCdatabase.
+// `build`: the database build over the FCC files in <dir>/FCCdatabase.
 void RegisterBuildCommand(CLI::App& app, const GlobalOptions& options, int* exit_code);
 // `lookup`, `search`, `similar`.
 void RegisterSearchCommands(CLI::App& app, const GlobalOptions& options, int* exit_code);
