@@ -16,7 +16,7 @@ namespace tovalin {
 
 void TForm1::StringGrid1SelectCell(int col, int row) { grid_->SelectCell(col, row); }
 
-void TForm1::StringGrid1Click() { grid_->ClickSort(); }
+void TForm1::StringGrid1Click() { grid_->SortBySelectedColumn(); }
 
 void TForm1::SpeedButton12Click() {
   ClearSelection();

@@ -1,5 +1,5 @@
-// tovalin-cli build: processes 1 to 8 over the FCC files in <dir>/FCCdatabase,
-// with the processes and a percentage on stderr.
+// tovalin-cli build: the database build over the FCC files in
+// <dir>/FCCdatabase, with each step's caption and a percentage on stderr.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "core/base/position_index.h"
 #include "core/base/program_folder.h"
 #include "core/importer/create_database.h"
@@ -16,15 +17,9 @@ namespace tovalin::cli {
 
 namespace {
 
-// One line of text on stderr, written whole (a message may hold any byte).
-void PrintLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-}
-
-// Writes the build's progress to stderr. On a terminal one line per process
-// is rewritten in place as the percentage changes; otherwise (a log, a pipe)
-// each process gets one plain line, and the end its own line.
+// Writes the build's progress to stderr. On a terminal one line per step is
+// rewritten in place as the percentage changes; otherwise (a log, a pipe)
+// each step gets one plain line, and the end its own line.
 class ProgressPrinter : public BuildCallbacks {
  public:
   explicit ProgressPrinter(bool live) : live_(live) {}
@@ -38,7 +33,7 @@ class ProgressPrinter : public BuildCallbacks {
     if (live_) {
       Draw(0);
     } else {
-      PrintLine(line_);
+      PrintMessage(line_);
     }
   }
 
@@ -49,23 +44,17 @@ class ProgressPrinter : public BuildCallbacks {
 
   void OnNotice(std::string_view text) override {
     EndLiveLine();
-    PrintLine(text);
+    PrintMessage(text);
   }
 
   void OnFatalError(std::string_view message, BuildErrorKind) override {
     EndLiveLine();
-    // The messages break their lines with a carriage return; a terminal would
-    // overwrite the line with what follows it.
-    std::string text(message);
-    for (char& c : text) {
-      if (c == '\r') c = '\n';
-    }
-    PrintLine(text);
+    PrintMessage(message);
   }
 
   void OnFinished() override {
     EndLiveLine();
-    PrintLine(kProcessingEndText);
+    PrintMessage(kProcessingEndText);
   }
 
  private:
@@ -94,7 +83,7 @@ class ProgressPrinter : public BuildCallbacks {
 int RunBuild(const GlobalOptions& options) {
   ProgramFolder folder(options.dir);
   if (!FccFilesPresent(folder.FccDir())) {
-    PrintLine(kFccFilesMissingMessage);
+    PrintMessage(kFccFilesMissingMessage);
     return kExitFailure;
   }
   ProgressPrinter printer(::isatty(STDERR_FILENO) == 1);

@@ -12,11 +12,11 @@ class App;
 namespace tovalin::cli {
 
 enum ExitCode : int {
-  kExitOk = 0,         // found, or built
-  kExitNotFound = 1,   // nothing found
-  kExitUsage = 2,      // invalid input or usage (the notice text on stderr)
-  kExitNotBuilt = 3,   // the database has not been built (its message on stderr)
-  kExitFailure = 4,    // a build or input/output failure (its message on stderr)
+  kExitOk = 0,        // found, or built
+  kExitNotFound = 1,  // nothing found
+  kExitUsage = 2,     // invalid input or usage (the notice text on stderr)
+  kExitNotBuilt = 3,  // the database has not been built (its message on stderr)
+  kExitFailure = 4,   // a build or input/output failure (its message on stderr)
 };
 
 enum class OutputFormat { kTable, kJson, kRaw };
@@ -26,7 +26,7 @@ struct GlobalOptions {
   OutputFormat format = OutputFormat::kTable;
 };
 
-// `build`: processes 1 to 8 over the FCC files in <dir>/FCCdatabase.
+// `build`: the database build over the FCC files in <dir>/FCCdatabase.
 void RegisterBuildCommand(CLI::App& app, const GlobalOptions& options, int* exit_code);
 // `lookup`, `search`, `similar`.
 void RegisterSearchCommands(CLI::App& app, const GlobalOptions& options, int* exit_code);

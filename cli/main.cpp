@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   // so they are copied into `options` before any subcommand runs.
   app.parse_complete_callback([&] {
     if (!dir.empty()) options.dir = dir;
-    options.format = raw ? OutputFormat::kRaw
-                         : (format == "json" ? OutputFormat::kJson : OutputFormat::kTable);
+    options.format =
+        raw ? OutputFormat::kRaw : (format == "json" ? OutputFormat::kJson : OutputFormat::kTable);
   });
 
   try {

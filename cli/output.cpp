@@ -41,6 +41,15 @@ std::vector<std::string_view> CellLines(std::string_view cell) {
 
 }  // namespace
 
+void PrintMessage(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\r') c = '\n';
+  }
+  out.push_back('\n');
+  std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
 std::string Latin1ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);

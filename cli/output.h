@@ -14,6 +14,11 @@
 
 namespace tovalin::cli {
 
+// Writes one of the system's messages to stderr, whole (it may hold any byte),
+// on a line of its own. The messages break their lines with a carriage return,
+// which a terminal would use to overwrite the line: it becomes a line feed.
+void PrintMessage(std::string_view text);
+
 // Every byte above 127 becomes the UTF-8 form of the Latin-1 character.
 std::string Latin1ToUtf8(std::string_view text);
 

@@ -19,16 +19,6 @@
 namespace tovalin::cli {
 namespace {
 
-// The system's messages break their lines with a carriage return, which a
-// terminal would use to overwrite the line.
-void Tell(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\r') c = '\n';
-  }
-  std::fprintf(stderr, "%s\n", out.c_str());
-}
-
 struct SearchArgs {
   std::string text;  // lookup TEXT, similar CALL
   AdvancedBoxes boxes;
@@ -68,33 +58,42 @@ bool ParseExclude(std::string_view list, CallFormatFilters* filters) {
   return true;
 }
 
-bool DatabaseBuilt(const ProgramFolder& folder) {
-  if (IsDatabaseBuilt(folder.Database())) return true;
-  Tell(kWarningNotBuilt);
-  return false;
-}
-
 // Prints the accepted lines and turns the scan's end into the exit code.
 // not_found: the notice of a search that found nothing (empty for none).
 int Finish(const ScanResult& result, RowWriter& writer, std::string_view not_found) {
   if (result.end == ScanEnd::kReadError) {
     writer.Finish(nullptr);
-    Tell(result.message);
+    PrintMessage(result.message);
     return kExitFailure;
   }
   if (result.end == ScanEnd::kNotice) {
     writer.Finish(nullptr);
-    Tell(result.message);
+    PrintMessage(result.message);
     return kExitUsage;
   }
   std::string error;
   if (!writer.Finish(&error)) {
-    Tell(error);
+    PrintMessage(error);
     return kExitFailure;
   }
   if (result.Found()) return kExitOk;
-  if (!not_found.empty()) Tell(not_found);
+  if (!not_found.empty()) PrintMessage(not_found);
   return kExitNotFound;
+}
+
+// Runs `scan(folder, sink)` over the built database, prints the lines it
+// accepts, and turns its end into the exit code; a database not built yet is
+// only reported.
+template <class Scan>
+int PrintScan(const GlobalOptions& options, std::string_view not_found, Scan&& scan) {
+  ProgramFolder folder(options.dir);
+  if (!IsDatabaseBuilt(folder.Database())) {
+    PrintMessage(kWarningNotBuilt);
+    return kExitNotBuilt;
+  }
+  RowWriter writer(options.format, stdout);
+  const ScanResult result = scan(folder, [&writer](std::string_view line) { writer.Add(line); });
+  return Finish(result, writer, not_found);
 }
 
 int RunLookupCommand(const GlobalOptions& options, const SearchArgs& args) {
@@ -102,21 +101,20 @@ int RunLookupCommand(const GlobalOptions& options, const SearchArgs& args) {
     case LookupCheck::kProceed:
       break;
     case LookupCheck::kWildCardWarning:
-      Tell(kWarningWildCard);
+      PrintMessage(kWarningWildCard);
       return kExitUsage;
     case LookupCheck::kNothing:
     case LookupCheck::kInvalidCallSign:
-      Tell(kNoticeInvalidCallSign);
+      PrintMessage(kNoticeInvalidCallSign);
       return kExitUsage;
   }
-  ProgramFolder folder(options.dir);
-  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
-  LookupIndex index(folder.FccDir());
-  index.Load(nullptr);  // without Recpos.dat every lookup starts at the first line
-  RowWriter writer(options.format, stdout);
-  ScanResult result =
-      RunLookup(index, args.text, {}, [&](std::string_view line) { writer.Add(line); });
-  return Finish(result, writer, kNoticeCallNotFound);
+  return PrintScan(options, kNoticeCallNotFound,
+                   [&](const ProgramFolder& folder, const LineSink& sink) {
+                     LookupIndex index(folder.FccDir());
+                     // without Recpos.dat every lookup starts at the first line
+                     index.Load(nullptr);
+                     return RunLookup(index, args.text, {}, sink);
+                   });
 }
 
 int RunSearchCommand(const GlobalOptions& options, const SearchArgs& args) {
@@ -132,15 +130,13 @@ int RunSearchCommand(const GlobalOptions& options, const SearchArgs& args) {
                    "--pobox, --town, --state, --zip, --class\n");
       return kExitUsage;
     case AdvancedCheck::kSpecialCharacters:
-      Tell(kNoticeQuoteAndStar);
+      PrintMessage(kNoticeQuoteAndStar);
       return kExitUsage;
   }
-  ProgramFolder folder(options.dir);
-  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
-  RowWriter writer(options.format, stdout);
-  ScanResult result = RunAdvancedScan(folder.Database(), args.boxes, switches, {},
-                                      [&](std::string_view line) { writer.Add(line); });
-  return Finish(result, writer, kNoticeCallNotFound);
+  return PrintScan(options, kNoticeCallNotFound,
+                   [&](const ProgramFolder& folder, const LineSink& sink) {
+                     return RunAdvancedScan(folder.Database(), args.boxes, switches, {}, sink);
+                   });
 }
 
 int RunSimilarCommand(const GlobalOptions& options, const SearchArgs& args) {
@@ -151,19 +147,16 @@ int RunSimilarCommand(const GlobalOptions& options, const SearchArgs& args) {
       break;
     case SimilarCheck::kNothingToSearch:
     case SimilarCheck::kTooShort:
-      Tell(kNoticeInvalidSimilarCall);
+      PrintMessage(kNoticeInvalidSimilarCall);
       return kExitUsage;
     case SimilarCheck::kSpecialCharacters:
-      Tell(kNoticeSpecialInCall);
+      PrintMessage(kNoticeSpecialInCall);
       return kExitUsage;
   }
-  ProgramFolder folder(options.dir);
-  if (!DatabaseBuilt(folder)) return kExitNotBuilt;
-  RowWriter writer(options.format, stdout);
-  ScanResult result = RunSimilarScan(folder.Database(), Trim(args.text), args.boxes, switches, {},
-                                     [&](std::string_view line) { writer.Add(line); });
   // Like the window, a similar search that finds nothing says nothing.
-  return Finish(result, writer, {});
+  return PrintScan(options, {}, [&](const ProgramFolder& folder, const LineSink& sink) {
+    return RunSimilarScan(folder.Database(), Trim(args.text), args.boxes, switches, {}, sink);
+  });
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
-# tovalin_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [QT])
+# tovalin_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [PROGRAMS target...] [QT])
 #   One test executable registered with CTest. GoogleTest executables link
 #   GTest::gtest_main; QT ones link Qt6::Test and run on the offscreen platform.
 #   Every test finds the shared fixtures through TOVALIN_TEST_DATA.
+#   PROGRAMS: executables the test runs. Each is built before the test, and
+#   its path is the compile definition <TARGET>_PATH, the target's name upper-
+#   cased with '-' as '_' (tovalin-cli: TOVALIN_CLI_PATH; fccgen: FCCGEN_PATH).
 function(tovalin_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_definitions(${T_NAME} PRIVATE
     TOVALIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     TOVALIN_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  foreach(program ${T_PROGRAMS})
+    string(TOUPPER "${program}" macro)
+    string(MAKE_C_IDENTIFIER "${macro}_PATH" macro)
+    target_compile_definitions(${T_NAME} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+    add_dependencies(${T_NAME} ${program})
+  endforeach()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
@@ -21,7 +30,9 @@ function(tovalin_add_test)
 endfunction()
 
 # Each file in a folder that matches the pattern becomes its own test
-# executable, so a test that does not build yet only stops its own target.
+# executable. Only the window's test block (tests/CMakeLists.txt, TOVALIN_GUI)
+# still registers its tests this way; the function goes once that block lists
+# its tests with tovalin_add_test.
 function(tovalin_add_tests_from_glob)
   cmake_parse_arguments(T "QT" "PREFIX;PATTERN" "LIBS;EXTRA_SOURCES" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${T_PATTERN})

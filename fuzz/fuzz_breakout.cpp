@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)SaveGridText(grid);
   grid.SetSortOn(true);
   grid.SelectCell(selector % kGridColumnCount, 1);
-  grid.ClickSort();
+  grid.SortBySelectedColumn();
   grid.RenumberRows();
   grid.SetExpand(selector % 2 == 0);
   grid.SetOptimalGridCellWidth();

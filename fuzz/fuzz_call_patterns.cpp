@@ -14,14 +14,24 @@
 #include "core/base/text.h"
 #include "core/search/advanced_search.h"
 #include "core/search/call_lookup.h"
-#include "core/search/record_fields.h"
 #include "core/search/similar_search.h"
-#include "core/search/sorted_lookup.h"
 
 namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Field k of a call record: the text after the (k-1)-th '^' up to the next
+// one; field 11 is everything after the tenth; empty beyond the separators.
+std::string_view PlainField(std::string_view line, int k) {
+  if (k < 1 || k > tovalin::kRecordFieldCount) return {};
+  for (int i = 1; i < k; ++i) {
+    size_t sep = line.find('^');
+    if (sep == std::string_view::npos) return {};
+    line.remove_prefix(sep + 1);
+  }
+  return k == tovalin::kRecordFieldCount ? line : line.substr(0, line.find('^'));
 }
 
 std::string_view Next(std::string_view& rest) {
@@ -83,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
 
-  // Record fields read from the front equal RecordField.
+  // Record fields, read from the front, against the fields cut out plainly.
   FieldCursor cursor(line);
   for (int k = 1; k <= kRecordFieldCount; k += 1 + static_cast<int>(size % 3)) {
-    Check(cursor.Field(k) == RecordField(line, k));
+    Check(cursor.Field(k) == PlainField(line, k));
   }
-  Check(CallOf(line) == RecordCall(line));
+  for (int k = 0; k <= kRecordFieldCount + 1; ++k)
+    Check(RecordField(line, k) == PlainField(line, k));
+  Check(RecordCall(line) == line.substr(0, line.find('^')));
   return 0;
 }

@@ -38,12 +38,16 @@ bool Clean(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  std::vector<std::string> bad = FindBadRecords(input);
+  LineReader reader;
+  reader.OpenMemory(input);
+  BadRecordFinder finder;
+  std::string_view line;
+  while (reader.Next(&line)) finder.AddLine(line);
+  std::vector<std::string> bad = finder.TakeList();
   Check(!bad.empty() && bad.back() == kBadRecordSentinel);
 
-  // Process 2 over the text as EN.dat.
+  // The conversion of the text as EN.dat.
   std::vector<std::string> en_temp;
-  LineReader reader;
   reader.OpenMemory(input);
   EnRepairReader records(reader, bad);
   size_t read = 0;
@@ -56,45 +60,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             0);
       break;
     }
-    std::string out = BuildENtempRecord(record);
+    std::string out;
+    AppendENtempRecord(record, &out);
     Check(Carets(out) == 8 && out.back() == '^' && Clean(out));
     en_temp.push_back(std::move(out));
   }
   Check(read <= size);
 
-  // Process 3 over the same lines as AM.dat, and each line as an HD.dat record.
+  // The conversion of the same lines as AM.dat, and each line as an HD.dat record.
   std::vector<std::string> am_temp, hd;
   reader.OpenMemory(input);
-  std::string_view line;
   while (reader.Next(&line)) {
-    std::string out = BuildAMtempRecord(RemoveRecordType(line));
+    std::string out;
+    AppendAMtempRecord(RemoveRecordType(line), &out);
     Check(Carets(out) == 3 && Clean(out));
     am_temp.push_back(std::move(out));
     hd.emplace_back(RemoveRecordType(line));
   }
 
-  // Process 4's record for every pairing, then processes 6 to 8.
+  // The merged record of every pairing, then the sort headers, the sort and
+  // the choice of one record per call.
   HeaderList headers;
   size_t n = std::min({en_temp.size(), am_temp.size(), hd.size()});
   for (size_t i = 0; i < n; ++i) {
     std::string cd;
     if (!AppendCDtempRecord(en_temp[i], am_temp[i], hd[i], &cd)) continue;
     Check(Carets(cd) == 10 && cd.back() != '^' && Clean(cd));
-    std::string header = MakeSortHeader(cd);
+    std::string header;
+    AppendSortHeader(cd, &header);
     Check(Carets(header) == 10 && header.size() >= cd.size());
     headers.Add(cd);
   }
   headers.Sort();
-  for (size_t i = 1; i < headers.size(); ++i)
+  for (size_t i = 1; i < headers.Size(); ++i)
     Check(CompareCollated(headers[i - 1], headers[i]) <= 0);
   size_t previous = 0, kept = 0;
   headers.ForEachKept(
       [&](size_t k) {
-        Check(k < headers.size() && (kept == 0 || k > previous));
+        Check(k < headers.Size() && (kept == 0 || k > previous));
         previous = k;
         ++kept;
       },
       [](size_t) {});
-  Check(kept <= headers.size());
+  Check(kept <= headers.Size());
   return 0;
 }

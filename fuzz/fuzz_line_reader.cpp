@@ -1,7 +1,7 @@
 // Arbitrary bytes through the two line rules: LineReader (the streaming rule)
 // must give the lines of a plain reference reading, with offsets that point at
-// them and a Seek that returns to them; SplitWholeText (the whole-file rule)
-// and the build's view-based split must agree with theirs.
+// them and a Seek that returns to them; SplitWholeText and SplitWholeTextViews
+// (the whole-file rule) must agree with theirs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@
 
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/importer/build_run.h"
 
 using namespace tovalin;
 

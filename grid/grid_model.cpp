@@ -33,7 +33,6 @@ const std::string& GridModel::cell(int col, int row) const {
 bool GridModel::setCell(int col, int row, std::string text) {
   if (col < 0 || col >= kGridColumnCount || row < 0 || row >= rowCount()) return false;
   SetRowText(row, col, std::move(text));
-  Touch();
   if (observer_) observer_->CellsChanged(row, row);
   return true;
 }
@@ -45,7 +44,6 @@ int GridModel::rowHeight(int row) const {
 void GridModel::setRowHeight(int row, int height) {
   if (row < 0 || row >= rowCount() || heights_[row] == height) return;
   heights_[row] = height;
-  Touch();
   if (observer_) observer_->RowHeightChanged(row);
 }
 
@@ -56,7 +54,6 @@ int GridModel::columnWidth(int col) const {
 void GridModel::setColumnWidth(int col, int width) {
   if (col < 0 || col >= kGridColumnCount || widths_[col] == width) return;
   widths_[col] = width;
-  Touch();
   if (observer_) observer_->ColumnWidthsChanged();
 }
 
@@ -72,7 +69,6 @@ bool GridModel::BreakOutCall(std::string_view line, std::string* log_error) {
   // Every column but the fixed one is written, so text typed into the empty
   // last row while editing never mixes with the record.
   for (int c = kColCall; c < kGridColumnCount; ++c) SetRowText(r, c, std::move(made.cells[c]));
-  Touch();
   if (observer_) observer_->CellsChanged(r, r);
   if (made.lines == 2) setRowHeight(r, kTwoLineRowHeight);
   GridAddRow();
@@ -88,7 +84,6 @@ void GridModel::AppendEmptyRow() {
   rows_.emplace_back();
   heights_.push_back(kDataRowHeight);
   state_.next_row = row;
-  Touch();
   if (observer_) observer_->RowsAppended(row, row);
 }
 
@@ -104,15 +99,11 @@ void GridModel::GridAddNotFoundRow(std::string_view searched) {
   texts[kColName] = "Not found";
   texts[kColNumber] = std::to_string(++state_.row_number);
   for (int c = kColCall; c < kGridColumnCount; ++c) SetRowText(r, c, std::move(texts[c]));
-  Touch();
   if (observer_) observer_->CellsChanged(r, r);
   GridAddRow();
 }
 
-void GridModel::SetRecordFound(bool found) {
-  state_.record_found = found;
-  Touch();
-}
+void GridModel::SetRecordFound(bool found) { state_.record_found = found; }
 
 void GridModel::SetRowText(int row, int col, std::string text) {
   std::string& cell = rows_[row][col];
@@ -159,13 +150,11 @@ void GridModel::SetOptimalGridCellWidth() {
     }
   }
   if (!changed) return;
-  Touch();
   if (observer_) observer_->ColumnWidthsChanged();
 }
 
 void GridModel::SetExpand(bool on) {
   expand_ = on;
-  Touch();
   if (observer_) observer_->ExpandChanged(on);
   if (!on) SetOptimalGridCellWidth();
 }
@@ -181,7 +170,6 @@ void GridModel::SetTopRow(int row) {
   row = std::clamp(row, 1, std::max(1, rowCount() - 1));
   if (row == top_row_) return;
   top_row_ = row;
-  Touch();
   if (observer_) observer_->TopRowChanged(row);
 }
 
@@ -190,13 +178,11 @@ void GridModel::SelectCell(int col, int row) {
   current_row_ = row;
   state_.selected_col = col;
   state_.selected_row = row;
-  Touch();
 }
 
 void GridModel::ClearSelection() {
   current_col_ = -1;
   current_row_ = -1;
-  Touch();
   if (observer_) observer_->SelectionCleared();
 }
 
@@ -211,7 +197,6 @@ void GridModel::ClearGrid() {
   state_.line_count = 0;
   top_row_ = 1;
   for (WidestText& w : widest_) w.Invalidate();
-  Touch();
   if (observer_) observer_->GridReset();
   SetOptimalGridCellWidth();
   ClearSelection();
@@ -221,7 +206,6 @@ void GridModel::RenumberRows() {
   const int last = rowCount() - 2;
   widest_[kColNumber].Invalidate();
   for (int r = 1; r <= last; ++r) rows_[r][kColNumber] = std::to_string(r);
-  Touch();
   if (observer_ && last >= 1) observer_->CellsChanged(1, last);
   ClearSelection();
 }
@@ -239,11 +223,10 @@ void GridModel::SetSortOn(bool on) {
 
 void GridModel::SetEditing(bool on) {
   editing_ = on;
-  Touch();
   if (!on) ClearSelection();
 }
 
-bool GridModel::ClickSort() {
+bool GridModel::SortBySelectedColumn() {
   if (!state_.sort_on) return false;
   SortByColumn(state_.selected_col);
   return true;
@@ -258,7 +241,6 @@ void GridModel::SortByColumn(int col) {
                                std::make_move_iterator(rows_.end() - 1));
     const std::vector<size_t> order = SortOrder(data, col);
     for (int i = 0; i < data_rows; ++i) rows_[1 + i] = std::move(data[order[i]]);
-    Touch();
     if (observer_) observer_->CellsChanged(1, data_rows);
   }
   ClearSelection();

@@ -5,7 +5,6 @@
 // every rule lives here, free of window code.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +78,6 @@ class GridModel {
   const std::vector<int>& columnWidths() const { return widths_; }
 
   const GridState& State() const { return state_; }
-  // Bumped by every change; a view may compare it instead of observing.
-  uint64_t Version() const { return version_; }
   void SetObserver(GridObserver* observer) { observer_ = observer; }
   // The window's font; every column is measured again at the next fit.
   void SetMeasure(MeasureText measure);
@@ -140,9 +137,10 @@ class GridModel {
   bool Editing() const { return editing_; }
   // The "Editing" button; taking it up clears the selection.
   void SetEditing(bool on);
-  // A click on the grid: with sort mode on, sorts the data rows by the column
-  // selected_col (see grid_sort.h) and returns true.
-  bool ClickSort();
+  // With sort mode on, sorts the data rows by the column selected_col (see
+  // grid_sort.h) and returns true; does nothing and returns false otherwise.
+  // The window calls it for a click on the grid.
+  bool SortBySelectedColumn();
   // Sorts the data rows by a column regardless of sort mode.
   void SortByColumn(int col);
 
@@ -152,7 +150,6 @@ class GridModel {
   void WidthsAdd(int col, std::string_view text);
   void WidthsRemove(int col, std::string_view text);
   void RemeasureColumn(int col);
-  void Touch() { ++version_; }
 
   std::vector<RowTexts> rows_;
   std::vector<int> heights_;
@@ -168,7 +165,6 @@ class GridModel {
   bool editing_ = false;
   const SearchLog* search_log_ = nullptr;
   GridObserver* observer_ = nullptr;
-  uint64_t version_ = 0;
 };
 
 }  // namespace tovalin

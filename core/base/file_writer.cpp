@@ -110,14 +110,14 @@ void FileWriter::Abandon() {
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view text,
-                           std::string* error) {
+                           std::string* error, bool sync) {
   std::filesystem::path temp = path;
   temp += ".tmp";
   FileWriter writer;
   bool ok = writer.Open(temp, error);
   if (ok) {
     writer.Write(text);
-    ok = writer.Close(error, true);
+    ok = writer.Close(error, sync);
   }
   std::error_code ec;
   if (ok) {

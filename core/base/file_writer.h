@@ -33,7 +33,7 @@ class FileWriter {
   // Closes without reporting (used when a failure elsewhere is already reported).
   void Abandon();
 
-  bool ok() const { return error_.empty(); }
+  bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
   uint64_t BytesWritten() const { return written_; }
 
@@ -51,10 +51,11 @@ class FileWriter {
   std::string error_;
 };
 
-// Writes a whole small file through "<path>.tmp" (flushed to the disk) and a
-// rename, so the old file stays whole when anything fails; the temporary file
-// is then removed. On failure returns false with *error naming the cause.
+// Writes a whole small file through "<path>.tmp" (flushed to the disk unless
+// sync is false) and a rename, so the old file stays whole when anything
+// fails; the temporary file is then removed. On failure returns false with
+// *error naming the cause.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view text,
-                           std::string* error);
+                           std::string* error, bool sync = true);
 
 }  // namespace tovalin

@@ -1,12 +1,9 @@
 #include "core/base/position_index.h"
 
-
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 
 namespace tovalin {
-
-
 
 bool PositionIndex::LoadFile(const std::filesystem::path& path, std::string* error) {
   lines_.clear();

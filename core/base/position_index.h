@@ -15,8 +15,8 @@ namespace tovalin {
 class PositionIndex {
  public:
   struct Entry {
-    size_t index = 0;                       // position of the line in the list
-    std::optional<int64_t> line_number;     // empty when the text after '^' is not a decimal number
+    size_t index = 0;                    // position of the line in the list
+    std::optional<int64_t> line_number;  // empty when the text after '^' is not a decimal number
   };
 
   // Loads the file whole with the whole-file line rule, replacing the lines.

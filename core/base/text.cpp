@@ -1,5 +1,6 @@
 #include "core/base/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tovalin {
@@ -46,27 +47,50 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::vector<std::string> SplitWholeText(std::string_view text) {
-  // An empty view may have no data at all, which memchr must not be given.
-  const void* zero = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
-  if (zero) {
+int CompareUpper(std::string_view text, std::string_view upper) {
+  size_t n = std::min(text.size(), upper.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto a = static_cast<unsigned char>(ToUpperAscii(text[i]));
+    auto b = static_cast<unsigned char>(upper[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (text.size() == upper.size()) return 0;
+  return text.size() < upper.size() ? -1 : 1;
+}
+
+std::vector<std::string_view> SplitWholeTextViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  if (text.empty()) return lines;
+  if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
     text = text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
   }
-  std::vector<std::string> lines;
+  const char* data = text.data();
+  const size_t size = text.size();
   size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
+  size_t cr = 0;  // the first CR at or after the line's start (or size), once looked for
+  bool cr_known = false;
+  while (start < size) {
+    // The line ends at the first CR or LF. A text without CRs is searched for
+    // them once, not once per line.
+    if (!cr_known || cr < start) {
+      const void* found = std::memchr(data + start, '\r', size - start);
+      cr = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+      cr_known = true;
     }
+    size_t end = cr;
+    if (const void* lf = std::memchr(data + start, '\n', end - start)) {
+      end = static_cast<size_t>(static_cast<const char*>(lf) - data);
+    }
+    lines.push_back(text.substr(start, end - start));
+    if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++end;
+    start = end + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitWholeText(std::string_view text) {
+  const std::vector<std::string_view> views = SplitWholeTextViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 }  // namespace tovalin

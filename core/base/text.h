@@ -27,8 +27,15 @@ std::string_view TrimRight(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
+// Compares a text, upper-cased (ASCII letters only), with an upper-cased
+// text, byte by byte as unsigned values; a prefix sorts first.
+int CompareUpper(std::string_view text, std::string_view upper);
+
 // Splits a whole text into lines at CR LF, at a lone CR and at a lone LF. No
-// empty item is added for the end of the text; a byte 0 ends the text.
+// empty item is added for the end of the text; a byte 0 ends the text. The
+// views point into `text`.
+std::vector<std::string_view> SplitWholeTextViews(std::string_view text);
+// The same lines as strings of their own.
 std::vector<std::string> SplitWholeText(std::string_view text);
 
 // The line end every file of the program is written with.

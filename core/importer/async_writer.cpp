@@ -1,7 +1,5 @@
 #include "core/importer/async_writer.h"
 
-#include "core/base/text.h"
-
 namespace tovalin {
 
 bool AsyncFileWriter::Open(const std::filesystem::path& path, std::string* error) {
@@ -17,8 +15,7 @@ bool AsyncFileWriter::Open(const std::filesystem::path& path, std::string* error
 
 void AsyncFileWriter::WriteLine(std::string_view text) {
   block_.append(text);
-  block_.append(kCrLf);
-  Commit();
+  EndLine();
 }
 
 void AsyncFileWriter::HandOff() {
@@ -39,7 +36,7 @@ void AsyncFileWriter::Run() {
     lock.unlock();
     if (!failed_.load(std::memory_order_relaxed)) {
       file_.Write(pending_);
-      if (!file_.ok()) failed_ = true;
+      if (!file_.Ok()) failed_ = true;
     }
     pending_.clear();
     lock.lock();

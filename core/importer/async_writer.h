@@ -1,7 +1,8 @@
 #pragma once
-// A file written on a second thread (internal to core/build): the build fills
-// one block while the previous one goes to the disk, so the copying into the
-// system's file cache no longer holds up the conversion of the next records.
+// A file written on a second thread (internal to core/importer): the build
+// fills one block while the previous one goes to the disk, so that copying
+// into the system's file cache does not hold up the conversion of the next
+// records.
 // At most one AsyncFileWriter writes at a time, and no other FileWriter
 // writes while it does.
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "core/base/file_writer.h"
+#include "core/base/text.h"
 
 namespace tovalin {
 
@@ -29,15 +31,18 @@ class AsyncFileWriter {
   // Creates the file or empties it ("Cannot create file <path>: <cause>").
   bool Open(const std::filesystem::path& path, std::string* error);
 
-  // The block being filled: append text to it, then call Commit.
+  // The block being filled: append a line's text to it, then call EndLine.
   std::string& Block() { return block_; }
-  void Commit() {
+  // Ends the line appended to Block() with CR LF; a full block goes to the
+  // writing thread.
+  void EndLine() {
+    block_.append(kCrLf);
     if (block_.size() >= kBlockSize) HandOff();
   }
   void WriteLine(std::string_view text);
 
   // False once a write has failed; Close then reports the failure.
-  bool ok() const { return !failed_.load(std::memory_order_relaxed); }
+  bool Ok() const { return !failed_.load(std::memory_order_relaxed); }
   // Writes what is left, waits for the thread and closes the file.
   bool Close(std::string* error);
   // Stops the thread and closes the file without writing the rest.

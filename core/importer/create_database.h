@@ -1,7 +1,8 @@
 #pragma once
-// The database build: processes 1 to 8 turn the FCC files EN.dat, AM.dat and
-// HD.dat of a folder into Tovalmaster.dat (sorted call records, one per call
-// sign) and its position index Recpos.dat, in the same folder.
+// The database build: its eight steps (shown to the user as processes 1 to 8)
+// turn the FCC files EN.dat, AM.dat and HD.dat of a folder into
+// Tovalmaster.dat (sorted call records, one per call sign) and its position
+// index Recpos.dat, in the same folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +31,8 @@ struct BuildOptions {
   bool sync_to_disk = false;
 };
 
-// Runs processes 1 to 8 over the FCC files in `fcc_folder` (the program folder
-// plus FCCdatabase), reporting through `callbacks`.
+// Runs the build over the FCC files in `fcc_folder` (the program folder plus
+// FCCdatabase), reporting through `callbacks`.
 //
 // The new Tovalmaster.dat and Recpos.dat are written beside the old ones under
 // temporary names and renamed into place, one right after the other, only

@@ -1,6 +1,6 @@
 #pragma once
-// Process 2's reading of EN.dat: every record, with each bad record (listed by
-// process 1) joined to its continuation.
+// The reading of EN.dat for its conversion: every record, with each bad record
+// (as the bad-record search listed it) joined to its continuation.
 //
 // A line whose identifier equals the bad-record list entry at the current
 // position is a bad record: the empty line after it is skipped, and the next

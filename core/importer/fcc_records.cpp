@@ -1,9 +1,8 @@
 #include "core/importer/fcc_records.h"
 
+#include "core/base/byte_scan.h"
 #include "core/base/call_record.h"
-#include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/importer/field_scan.h"
 
 namespace tovalin {
 
@@ -40,17 +39,37 @@ std::string_view RemoveRecordType(std::string_view line) {
   return sep == std::string_view::npos ? line : line.substr(sep + 1);
 }
 
-std::string_view FccField(std::string_view record, int n) {
-  if (n < 2) return {};
-  size_t start = 0;
-  for (int k = 2; k < n; ++k) {
-    size_t sep = record.find(kFccSeparator, start);
-    if (sep == std::string_view::npos) return {};
-    start = sep + 1;
+bool SplitFccFields(std::string_view record, int last, std::string_view* fields) {
+  const char* p = record.data();
+  const size_t size = record.size();
+  size_t start = 0, i = 0;
+  int n = 2;
+  uint64_t special = 0;
+  if constexpr (byte_scan::kEnabled) {
+    for (; i + 8 <= size && n <= last; i += 8) {
+      const uint64_t x = byte_scan::Load(p + i);
+      special |= byte_scan::EqualBytes(x, '^') | byte_scan::EqualBytes(x, '\n') |
+                 byte_scan::EqualBytes(x, '\0');
+      uint64_t seps = byte_scan::EqualBytes(x, kFccSeparator);
+      while (seps != 0 && n <= last) {
+        size_t at = i + byte_scan::LowestByte(seps);
+        fields[n++] = std::string_view(p + start, at - start);
+        start = at + 1;
+        seps &= seps - 1;
+      }
+    }
   }
-  size_t end = record.find(kFccSeparator, start);
-  if (end == std::string_view::npos) return {};
-  return record.substr(start, end - start);
+  bool dirty = special != 0;
+  for (; i < size && n <= last; ++i) {
+    char c = p[i];
+    dirty |= CleanFieldChar(c) != c;
+    if (c == kFccSeparator) {
+      fields[n++] = std::string_view(p + start, i - start);
+      start = i + 1;
+    }
+  }
+  for (; n <= last; ++n) fields[n] = {};
+  return dirty;
 }
 
 void AppendCleanField(std::string_view text, std::string* out) {
@@ -78,7 +97,7 @@ void BadRecordFinder::AddLine(std::string_view line) {
     return;
   }
   if (expect_continuation_) {
-    // The rest of a broken record: it is joined to the listed line in process 2.
+    // The rest of a broken record: the conversion of EN.dat joins it to the listed line.
     expect_continuation_ = false;
     previous_ = Previous::kContinuation;
     return;
@@ -98,18 +117,9 @@ std::vector<std::string> BadRecordFinder::TakeList() {
   return list;
 }
 
-std::vector<std::string> FindBadRecords(std::string_view en_text) {
-  LineReader reader;
-  reader.OpenMemory(en_text);
-  BadRecordFinder finder;
-  std::string_view line;
-  while (reader.Next(&line)) finder.AddLine(line);
-  return finder.TakeList();
-}
-
 void AppendENtempRecord(std::string_view record, std::string* out) {
   std::string_view f[kLastEnField + 1];
-  FieldWriter w(out, field_scan::SplitFields(record, kLastEnField, f));
+  FieldWriter w(out, SplitFccFields(record, kLastEnField, f));
   const std::string_view identifier = f[2], call = f[5], name = f[8], street = f[16], town = f[17],
                          state = f[18], zip = f[19], po_box_text = f[20];
   w.Field(identifier);
@@ -132,31 +142,19 @@ void AppendENtempRecord(std::string_view record, std::string* out) {
   w.Field(po_box_text.substr(begin, end - begin));
 }
 
-std::string BuildENtempRecord(std::string_view record) {
-  std::string out;
-  AppendENtempRecord(record, &out);
-  return out;
-}
-
 void AppendAMtempRecord(std::string_view record, std::string* out) {
   std::string_view f[17];
-  FieldWriter w(out, field_scan::SplitFields(record, 16, f));
+  FieldWriter w(out, SplitFccFields(record, 16, f));
   w.Field(f[2]);   // identifier
   w.Field(f[5]);   // call sign
   w.Field(f[16]);  // previous call sign
   w.Text(f[6]);    // operator class
 }
 
-std::string BuildAMtempRecord(std::string_view record) {
-  std::string out;
-  AppendAMtempRecord(record, &out);
-  return out;
-}
-
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
                         std::string_view hd_record, std::string* out) {
   std::string_view f[10];
-  bool dirty = field_scan::SplitFields(hd_record, 9, f);
+  bool dirty = SplitFccFields(hd_record, 9, f);
   const std::string_view status = f[6], expdt = f[9];
   if (status.empty() || ToUpperAscii(status[0]) != 'A') return false;
 
@@ -173,13 +171,6 @@ bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
   char last = am_temp.empty() ? '^' : am_temp.back();
   out->push_back(last == '^' ? '?' : last);
   return true;
-}
-
-std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
-                              std::string_view hd_record) {
-  std::string out;
-  AppendCDtempRecord(en_temp, am_temp, hd_record, &out);
-  return out;
 }
 
 std::string_view TempRecordIdentifier(std::string_view temp_record) {

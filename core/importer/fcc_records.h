@@ -29,8 +29,13 @@ inline constexpr std::string_view kBadRecordSentinel = " ";
 // when it holds none).
 std::string_view RemoveRecordType(std::string_view line);
 
-// Field `n` (2 or more) of a record whose record type is removed.
-std::string_view FccField(std::string_view record, int n);
+// Fields 2 to `last` of a record whose record type is removed go to
+// fields[2..last] in one pass over the record, eight bytes at a time (a field
+// that no '|' follows is empty). The same pass notes whether the bytes it
+// looked at hold any '^', line feed or byte 0: true when they may, so that
+// clean records (nearly all of them) are copied without a second look at each
+// byte.
+bool SplitFccFields(std::string_view record, int last, std::string_view* fields);
 
 // The byte that field text copied from the FCC files holds instead of `c`.
 constexpr char CleanFieldChar(char c) { return (c == '^' || c == '\n' || c == '\0') ? ' ' : c; }
@@ -39,8 +44,8 @@ void AppendCleanField(std::string_view text, std::string* out);
 // True when `clean` equals `raw` with '^', line feed and byte 0 read as blanks.
 bool SameCleanText(std::string_view clean, std::string_view raw);
 
-// Process 1, fed line by line: the identifier of each record line that an
-// empty line follows. An empty line counts only right after a record line, so
+// The bad-record search, fed line by line: the identifier of each record line
+// that an empty line follows. An empty line counts only right after a record line, so
 // a run of empty lines, an empty line at the start of the file or a second
 // break inside the same record adds nothing.
 class BadRecordFinder {
@@ -56,25 +61,17 @@ class BadRecordFinder {
   bool expect_continuation_ = false;
 };
 
-// The bad-record list of a whole EN.dat text (the streaming line rule).
-std::vector<std::string> FindBadRecords(std::string_view en_text);
-
 // identifier^Call^Name^Address^Town^State^Zip^PO box^ from an EN.dat record.
 void AppendENtempRecord(std::string_view record, std::string* out);
-std::string BuildENtempRecord(std::string_view record);
 
 // identifier^call sign^Previous^class from an AM.dat record.
 void AppendAMtempRecord(std::string_view record, std::string* out);
-std::string BuildAMtempRecord(std::string_view record);
 
 // The CDtemp record of one licence (ENtemp record, AMtemp record, HD.dat
 // record without its record type), appended to *out; false, with nothing
 // appended, when the licence is not active (its status does not begin with A).
 bool AppendCDtempRecord(std::string_view en_temp, std::string_view am_temp,
                         std::string_view hd_record, std::string* out);
-// The same as a value; empty when the licence is not active.
-std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
-                              std::string_view hd_record);
 
 // The identifier of an ENtemp or AMtemp record: its text before the first '^'
 // (empty when it holds none).

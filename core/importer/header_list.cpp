@@ -39,12 +39,6 @@ void AppendSortHeader(std::string_view cdtemp_record, std::string* out) {
   out->append(rest);
 }
 
-std::string MakeSortHeader(std::string_view cdtemp_record) {
-  std::string out;
-  AppendSortHeader(cdtemp_record, &out);
-  return out;
-}
-
 std::string_view HeaderCall(std::string_view header) { return header.substr(0, header.find('^')); }
 
 std::string_view HeaderIdentifier(std::string_view header) {

@@ -1,5 +1,5 @@
 #pragma once
-// Processes 6 to 8 over memory: the header list (call records made from the
+// The merged records in memory: the header list (call records made from the
 // CDtemp records, with Call and the padded identifier moved to the front), its
 // sort, and the choice of one record per call sign.
 
@@ -12,7 +12,6 @@ namespace tovalin {
 
 // The call record of a CDtemp record: Call, '^', the identifier right-aligned
 // in 7 characters (a longer one whole), '^', the rest after Call.
-std::string MakeSortHeader(std::string_view cdtemp_record);
 void AppendSortHeader(std::string_view cdtemp_record, std::string* out);
 
 // True for a record holding "^^^^" (three adjacent empty fields), which never
@@ -33,7 +32,7 @@ class HeaderList {
   // order in which they were added, so the result is always the same.
   void Sort();
 
-  size_t size() const { return entries_.size(); }
+  size_t Size() const { return entries_.size(); }
   std::string_view operator[](size_t i) const {
     return std::string_view(text_.data() + entries_[i].offset, entries_[i].length);
   }

@@ -4,9 +4,8 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/line_prefilter.h"
+#include "core/search/line_scan.h"
 #include "core/search/notices.h"
-#include "core/search/record_fields.h"
-#include "core/search/scan_source.h"
 
 namespace tovalin {
 namespace {
@@ -18,7 +17,8 @@ bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Copy(text, start + 1, count) of the old string routines: clamped, never throws.
+// Up to `count` characters of `text` from `start` on; empty when `start` lies
+// at or beyond the end (never throws, unlike substr).
 std::string_view Piece(std::string_view text, size_t start, size_t count) {
   if (start >= text.size()) return {};
   return text.substr(start, count);
@@ -89,33 +89,22 @@ ScanResult RunAdvancedScan(const std::filesystem::path& database, const Advanced
   LinePrefilter without_name(position_mode ? PositionPatternText(boxes.call)
                                            : criteria.RequiredText(false));
 
-  std::string_view line;
-  while (reader.Next(&line)) {
-    ++result.lines_read;
-    if (hooks.yield && hooks.yield(result.lines_read)) {
-      result.end = ScanEnd::kStopped;
-      return result;
-    }
-    const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    if (now.formats.Any() && IsExcludedCallFormat(CallOf(line), now.formats)) continue;
-    bool accepted;
-    if (position_mode) {
-      if (!pattern_valid) {
-        result.end = ScanEnd::kNotice;
-        result.message = kNoticePositionPattern;
-        return result;
-      }
-      accepted = with_name.MayMatch(reader, line) && MatchPositionPattern(CallOf(line), boxes.call);
-    } else {
-      LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
-      accepted = prefilter.MayMatch(reader, line) && criteria.Matches(line, now.first_letter);
-    }
-    if (accepted) {
-      ++result.lines_accepted;
-      if (sink) sink(line);
-    }
-  }
-  FinishAtEnd(reader, &result);
+  ScanLines(
+      reader, hooks, switches, sink, EveryLine(),
+      [&](const std::string_view& line, const ScanSwitches& now) {
+        if (now.formats.Any() && IsExcludedCallFormat(RecordCall(line), now.formats)) {
+          return LineVerdict::Reject();
+        }
+        if (position_mode) {
+          if (!pattern_valid) return LineVerdict::End(ScanEnd::kNotice, kNoticePositionPattern);
+          return LineVerdict::AcceptIf(with_name.MayMatch(reader, line) &&
+                                       MatchPositionPattern(RecordCall(line), boxes.call));
+        }
+        LinePrefilter& prefilter = now.first_letter ? without_name : with_name;
+        return LineVerdict::AcceptIf(prefilter.MayMatch(reader, line) &&
+                                     criteria.Matches(line, now.first_letter));
+      },
+      &result);
   return result;
 }
 

@@ -4,7 +4,7 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/line_prefilter.h"
-#include "core/search/scan_source.h"
+#include "core/search/line_scan.h"
 #include "core/search/sorted_lookup.h"
 #include "core/search/text_search.h"
 
@@ -143,28 +143,20 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
 
   // a wild-card scan only tests the lines that hold its pattern
   LinePrefilter prefilter(exact ? std::string() : pattern.upper);
-  std::string_view line;
-  while (reader.Next(&line)) {
-    ++result.lines_read;
-    if (!StartsWithUpper(line, pattern.key)) {
-      result.end = ScanEnd::kEndOfKeyBlock;
-      return result;
-    }
-    if (hooks.yield && hooks.yield(result.lines_read)) {
-      result.end = ScanEnd::kStopped;
-      return result;
-    }
-    if (!prefilter.MayMatch(reader, line) || !MatchLookupLine(pattern, line)) continue;
-    if (pattern.adds_rows) {
-      ++result.lines_accepted;
-      if (sink) sink(line);
-    }
-    if (exact) {
-      result.end = ScanEnd::kMatched;
-      return result;
-    }
-  }
-  FinishAtEnd(reader, &result);
+  // An exact lookup reads while the lines begin with the call key (a wild
+  // card's key is empty: every line).
+  ScanLines(
+      reader, hooks, ScanSwitches(), sink,
+      [&](std::string_view line) { return StartsWithUpper(line, pattern.key); },
+      [&](const std::string_view& line, const ScanSwitches&) {
+        if (!prefilter.MayMatch(reader, line) || !MatchLookupLine(pattern, line)) {
+          return LineVerdict::Reject();
+        }
+        if (!exact) return LineVerdict::AcceptIf(pattern.adds_rows);
+        return pattern.adds_rows ? LineVerdict::AcceptAndEnd(ScanEnd::kMatched)
+                                 : LineVerdict::End(ScanEnd::kMatched);
+      },
+      &result);
   return result;
 }
 

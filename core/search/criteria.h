@@ -13,8 +13,7 @@
 // Matching: alternatives in order; a plain alternative that occurs makes the
 // result true, one that does not moves on; the first AND group decides the whole
 // criterion (true when all its terms occur) and nothing after it is looked at.
-// An empty term never occurs. The old tables held 29 entries; longer lists are
-// accepted here without a bound.
+// An empty term never occurs. Lists of any length are accepted.
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "core/search/filters.h"
 
 #include "core/base/text.h"
-#include "core/search/criteria.h"
 
 namespace tovalin {
 
@@ -48,10 +47,6 @@ std::string_view FirstNameLetter(std::string_view name, std::string_view box) {
     if (!keeps_initial) given.remove_prefix(2);
   }
   return given.substr(0, 1);
-}
-
-bool MatchFirstLetterName(std::string_view name, std::string_view box) {
-  return MatchCriterion(FirstNameLetter(name, box), box.substr(0, 1));
 }
 
 }  // namespace tovalin

@@ -56,11 +56,6 @@ bool IsExcludedCallFormat(std::string_view call, const CallFormatFilters& filter
 // into `name`), or empty. A name without ", " yields an empty text.
 std::string_view FirstNameLetter(std::string_view name, std::string_view box);
 
-// The first-letter name test: the first name's letter against the box's first
-// character as a criterion. Used by the advanced search only when the name
-// field contains ", ".
-bool MatchFirstLetterName(std::string_view name, std::string_view box);
-
 // The separator that marks a name written surname first ("SMITH, JOHN A").
 inline constexpr std::string_view kSurnameSeparator = ", ";
 

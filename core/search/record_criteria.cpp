@@ -4,7 +4,6 @@
 #include "core/base/text.h"
 #include "core/search/filters.h"
 #include "core/search/line_prefilter.h"
-#include "core/search/record_fields.h"
 
 namespace tovalin {
 
@@ -57,10 +56,6 @@ std::string RecordCriteria::RequiredText(bool with_name) const {
     if (term.size() > best.size()) best = std::move(term);
   }
   return best;
-}
-
-bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter) {
-  return RecordCriteria(boxes, true).Matches(line, first_letter);
 }
 
 }  // namespace tovalin

@@ -13,14 +13,14 @@ namespace tovalin {
 
 // The box texts exactly as typed. A box counts as empty when its trimmed text is.
 struct AdvancedBoxes {
-  std::string call;           // Edit1AS, field 1
-  std::string name;           // Edit2AS, field 3
-  std::string address;        // Edit3AS, field 4 (trimmed before the test)
-  std::string po_box;         // Edit8AS, field 8
-  std::string town;           // Edit4AS, field 5
-  std::string state;          // Edit5AS, field 6
-  std::string zip;            // Edit6AS, field 7
-  std::string licence_class;  // Edit7AS, first character of field 11
+  std::string call;           // "Call:", field 1
+  std::string name;           // "Name:", field 3
+  std::string address;        // "Address:", field 4 (trimmed before the test)
+  std::string po_box;         // "PO Box:", field 8
+  std::string town;           // "Town:", field 5
+  std::string state;          // "State:", field 6
+  std::string zip;            // "Zip:", field 7
+  std::string licence_class;  // "Class:", first character of field 11
 };
 
 bool IsBoxEmpty(std::string_view box);
@@ -53,9 +53,5 @@ class RecordCriteria {
   std::string name_box_;                  // the "Name:" box as typed
   ParsedCriterion name_first_character_;  // its first character as a criterion
 };
-
-// MatchAdvancedRecord: the record test of the advanced search for one line
-// (parses the boxes on every call; a scan keeps a RecordCriteria instead).
-bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter);
 
 }  // namespace tovalin

@@ -4,8 +4,7 @@
 #include "core/base/line_reader.h"
 #include "core/base/text.h"
 #include "core/search/filters.h"
-#include "core/search/record_fields.h"
-#include "core/search/scan_source.h"
+#include "core/search/line_scan.h"
 
 namespace tovalin {
 namespace {
@@ -79,22 +78,15 @@ ScanResult RunSimilarScan(const std::filesystem::path& database, std::string_vie
   const std::string code = BuildSimilarityCode(criterion);
   const RecordCriteria narrowing(boxes, false);
 
-  std::string_view line;
-  while (reader.Next(&line)) {
-    ++result.lines_read;
-    if (hooks.yield && hooks.yield(result.lines_read)) {
-      result.end = ScanEnd::kStopped;
-      return result;
-    }
-    const ScanSwitches& now = hooks.switches ? *hooks.switches : switches;
-    std::string_view candidate = CallOf(line);
-    if (IsExcludedCallFormat(candidate, now.formats)) continue;
-    if (!IsSimilarCall(criterion, code, candidate)) continue;
-    if (!narrowing.Matches(line, false)) continue;
-    ++result.lines_accepted;
-    if (sink) sink(line);
-  }
-  FinishAtEnd(reader, &result);
+  ScanLines(
+      reader, hooks, switches, sink, EveryLine(),
+      [&](const std::string_view& line, const ScanSwitches& now) {
+        const std::string_view candidate = RecordCall(line);
+        return LineVerdict::AcceptIf(!IsExcludedCallFormat(candidate, now.formats) &&
+                                     IsSimilarCall(criterion, code, candidate) &&
+                                     narrowing.Matches(line, false));
+      },
+      &result);
   return result;
 }
 

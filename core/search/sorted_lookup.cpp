@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "core/base/call_record.h"
 #include "core/base/text.h"
-#include "core/search/record_fields.h"
 #include "core/search/text_search.h"
 
 namespace tovalin {
@@ -116,17 +117,6 @@ class RandomReader {
 
 }  // namespace
 
-int CompareUpper(std::string_view text, std::string_view upper) {
-  size_t n = std::min(text.size(), upper.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto a = static_cast<unsigned char>(ToUpperAscii(text[i]));
-    auto b = static_cast<unsigned char>(upper[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  if (text.size() == upper.size()) return 0;
-  return text.size() < upper.size() ? -1 : 1;
-}
-
 bool FindInSortedDatabase(const std::filesystem::path& database, uint64_t start, uint64_t end,
                           std::string_view upper_key, std::string_view upper_call,
                           SortedLookup* out, std::string* error) {
@@ -141,7 +131,7 @@ bool FindInSortedDatabase(const std::filesystem::path& database, uint64_t start,
   out->lines_read = 1;
   if (!StartsWithUpper(line, upper_key)) return true;
   out->key_block = true;
-  int order = CompareUpper(CallOf(line), upper_call);
+  int order = CompareUpper(RecordCall(line), upper_call);
   if (order >= 0) {
     out->found = order == 0;
     if (out->found) out->line = std::move(line);
@@ -157,7 +147,7 @@ bool FindInSortedDatabase(const std::filesystem::path& database, uint64_t start,
     if (probe >= hi) break;
     if (!file.LineAt(probe, &line, &next, error)) return false;
     ++out->lines_read;
-    if (CompareUpper(CallOf(line), upper_call) < 0) {
+    if (CompareUpper(RecordCall(line), upper_call) < 0) {
       lo = probe;
     } else {
       hi = probe;
@@ -167,7 +157,7 @@ bool FindInSortedDatabase(const std::filesystem::path& database, uint64_t start,
   for (uint64_t at = lo; at < end; at = next) {
     if (!file.LineAt(at, &line, &next, error)) return false;
     ++out->lines_read;
-    int cmp = CompareUpper(CallOf(line), upper_call);
+    int cmp = CompareUpper(RecordCall(line), upper_call);
     if (cmp == 0) {
       out->found = true;
       out->line = std::move(line);

@@ -19,10 +19,6 @@
 
 namespace tovalin {
 
-// Compares a text, upper-cased (ASCII letters only), with an upper-cased
-// text, byte by byte as unsigned values; a prefix sorts first.
-int CompareUpper(std::string_view text, std::string_view upper);
-
 struct SortedLookup {
   bool key_block = false;  // the start line begins with the key
   bool found = false;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/base/byte_scan.h"
 #include "core/base/text.h"
-#include "core/search/swar.h"
 
 namespace tovalin {
 namespace {
@@ -29,13 +29,13 @@ bool ContainsShort(std::string_view haystack, std::string_view upper_needle) {
   const size_t last = haystack.size() - upper_needle.size();  // last possible start
   const char* h = haystack.data();
   size_t i = 0;
-  if constexpr (swar::kEnabled) {
-    const uint64_t fold_word = swar::Broadcast(fold);
-    const uint64_t pattern = swar::Broadcast(target);
+  if constexpr (byte_scan::kEnabled) {
+    const uint64_t fold_word = byte_scan::Broadcast(fold);
+    const uint64_t pattern = byte_scan::Broadcast(target);
     for (; i + 8 <= haystack.size() && i <= last; i += 8) {
-      uint64_t marks = swar::ZeroBytes((swar::Load(h + i) | fold_word) ^ pattern);
+      uint64_t marks = byte_scan::ZeroBytes((byte_scan::Load(h + i) | fold_word) ^ pattern);
       while (marks) {
-        size_t at = i + swar::LowestByte(marks);
+        size_t at = i + byte_scan::LowestByte(marks);
         marks &= marks - 1;
         if (at > last) break;
         if ((static_cast<unsigned char>(h[at]) | fold) == target &&

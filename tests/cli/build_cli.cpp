@@ -8,36 +8,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/core/build_test_support.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {
 
 using namespace testing_support;
 
-const std::string kCli = std::string(TOVALIN_BIN_DIR) + "/../Tovalin/tovalin-cli";
-
-struct CliRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-CliRun RunCli(const std::filesystem::path& dir, const std::string& args) {
-  TempFolder capture;
-  std::string command = "'" + kCli + "' --dir '" + dir.string() + "' " + args + " >'" +
-                        (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
-  int status = std::system(command.c_str());
-  CliRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(capture / "out");
-  run.err = ReadFile(capture / "err");
-  return run;
-}
+const std::string kCli = TOVALIN_CLI_PATH;
 
 TEST(CliBuild, BuildsAndShowsOneLinePerProcess) {
   TempFolder program;
   CopyFixture("basic", program / "FCCdatabase");
-  CliRun run = RunCli(program.path(), "build");
+  CliRun run = RunCli(program.path(), {"build"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -62,7 +46,7 @@ TEST(CliBuild, MissingFccFilesChangeNothing) {
   std::filesystem::create_directory(program / "FCCdatabase");
   WriteFile(program / "FCCdatabase" / "EN.dat", "EN|1|\r\n");
   WriteFile(program / "FCCdatabase" / "AM.dat", "AM|1|\r\n");
-  CliRun run = RunCli(program.path(), "build");
+  CliRun run = RunCli(program.path(), {"build"});
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_EQ(run.err,
             "FCC files EN.dat, AM.dat, and/or HD.dat not found.  Click on upper left question "
@@ -72,13 +56,13 @@ TEST(CliBuild, MissingFccFilesChangeNothing) {
             2);
 
   TempFolder empty;  // no FCCdatabase folder at all
-  EXPECT_EQ(RunCli(empty.path(), "build").exit_code, 4);
+  EXPECT_EQ(RunCli(empty.path(), {"build"}).exit_code, 4);
 }
 
 TEST(CliBuild, FatalStopsExitWithTheirMessage) {
   TempFolder program;
   CopyFixture("halt", program / "FCCdatabase");
-  CliRun run = RunCli(program.path(), "build");
+  CliRun run = RunCli(program.path(), {"build"});
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_NE(run.err.find("[Process 2 of 8] Building call, name, and address database\n"
                          "Halting due to major problem with record before: EN|3|||K1CC|"),
@@ -89,7 +73,7 @@ TEST(CliBuild, FatalStopsExitWithTheirMessage) {
 
   TempFolder other;
   CopyFixture("misaligned", other / "FCCdatabase");
-  run = RunCli(other.path(), "build");
+  run = RunCli(other.path(), {"build"});
   EXPECT_EQ(run.exit_code, 4);
   // The message's carriage return becomes a line break on the terminal.
   EXPECT_NE(run.err.find("Unrecoverable error in database:  ENt = 2^K1BB^BRAVO, BO^2 B "

@@ -2,21 +2,20 @@
 // (tests/data/search, copied to a scratch program folder): output formats,
 // notices on stderr and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCli = fs::path(TOVALIN_BIN_DIR) / ".." / "Tovalin" / "tovalin-cli";
 const fs::path kFixture = fs::path(TOVALIN_TEST_DATA) / "search" / "FCCdatabase";
 
 std::string ReadFile(const fs::path& path) {
@@ -29,16 +28,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct CliRun {
-  int code = -1;
-  std::string out, err;
-};
+using tovalin::testing_support::CliRun;
 
 class SearchCli : public testing::Test {
  protected:
@@ -52,17 +42,8 @@ class SearchCli : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  CliRun Cli(const std::vector<std::string>& args, std::string out = {}) {
-    if (out.empty()) out = (dir_ / "out").string();
-    std::string command = Quote(kCli.string()) + " --dir " + Quote(dir_.string());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(out) + " 2>" + Quote((dir_ / "err").string());
-    int status = std::system(command.c_str());
-    CliRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(dir_ / "out");
-    run.err = ReadFile(dir_ / "err");
-    return run;
+  CliRun Cli(const std::vector<std::string>& args, const std::string& stdout_path = {}) {
+    return tovalin::testing_support::RunCli(dir_, args, stdout_path);
   }
 
   fs::path dir_;
@@ -70,7 +51,7 @@ class SearchCli : public testing::Test {
 
 TEST_F(SearchCli, LookupPrintsTheGridCellsAsATable) {
   CliRun run = Cli({"lookup", "w1aw"});
-  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "Call  Name                    Address      Town       State  Zip        Class  "
             "Previous  Expdt\n"
@@ -81,7 +62,7 @@ TEST_F(SearchCli, LookupPrintsTheGridCellsAsATable) {
   EXPECT_EQ(run.err, "");
   // a two-line address takes two lines of the table
   run = Cli({"lookup", "K1ABC"});
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("K1ABC  SMITH, JOHN A  12 MAIN ST  PFLUGERVILLE"), std::string::npos);
   EXPECT_NE(run.out.find("\n                      PO BOX 45\n"), std::string::npos) << run.out;
 }
@@ -111,7 +92,7 @@ TEST_F(SearchCli, LookupOutcomesAndExitCodes) {
   };
   for (const Case& c : cases) {
     CliRun run = Cli({"--raw", "lookup", c.text});
-    EXPECT_EQ(run.code, c.code) << c.text;
+    EXPECT_EQ(run.exit_code, c.code) << c.text;
     EXPECT_EQ(run.out, c.out) << c.text;
     EXPECT_EQ(run.err, c.err) << c.text;
   }
@@ -126,12 +107,12 @@ TEST_F(SearchCli, DatabaseNotBuilt) {
                                         {"search", "--name", "SMITH"},
                                         {"similar", "W5ABC"}}) {
     CliRun run = Cli(args);
-    EXPECT_EQ(run.code, 3) << args[0];
+    EXPECT_EQ(run.exit_code, 3) << args[0];
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
   fs::remove(dir_ / "FCCdatabase" / "Tovalmaster.dat");
-  EXPECT_EQ(Cli({"lookup", "W1AW"}).code, 3);
+  EXPECT_EQ(Cli({"lookup", "W1AW"}).exit_code, 3);
 }
 
 TEST_F(SearchCli, JsonKeysAreTheColumnHeadersAndLatin1BecomesUtf8) {
@@ -140,7 +121,7 @@ TEST_F(SearchCli, JsonKeysAreTheColumnHeadersAndLatin1BecomesUtf8) {
   WriteFile(dir_ / "FCCdatabase" / "Tovalmaster.dat", db);
 
   CliRun run = Cli({"--format", "json", "search", "--state", "tx", "--name", "ller;smith, james"});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   nlohmann::ordered_json rows = nlohmann::ordered_json::parse(run.out);
   ASSERT_EQ(rows.size(), 2u);
   const std::vector<std::string> headers = {"Call", "Name",  "Address",  "Town", "State",
@@ -163,7 +144,7 @@ TEST_F(SearchCli, JsonKeysAreTheColumnHeadersAndLatin1BecomesUtf8) {
   run = Cli({"--format", "json", "lookup", "K1ABC"});
   EXPECT_EQ(nlohmann::json::parse(run.out)[0]["Address"], "12 MAIN ST\rPO BOX 45");
   run = Cli({"--format", "json", "lookup", "K1AB"});
-  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "[]\n");
 }
 
@@ -181,14 +162,14 @@ TEST_F(SearchCli, AdvancedSearch) {
   };
   using Calls = std::vector<std::string>;
   CliRun run = Cli({"--raw", "search", "--state", "CT; LA"});
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(calls(run.out), (Calls{"W1AW"}));
   run = Cli({"--raw", "search", "--call", "wa5?az", "--name", "NOBODY"});
   EXPECT_EQ(calls(run.out), (Calls{"WA5BAZ", "WA5XAZ"}));
   run = Cli({"--raw", "search", "--name", "j", "--first-letter", "--exclude", "1x3, 2x1"});
   EXPECT_EQ(calls(run.out), (Calls{"KA5XYZ", "W5AB", "WA5XAZ", "WB5AZZ"}));
   run = Cli({"--raw", "search", "--class", "EX"});
-  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "Call not found\n");
 
   struct Usage {
@@ -205,29 +186,29 @@ TEST_F(SearchCli, AdvancedSearch) {
   };
   for (const Usage& u : usage) {
     run = Cli(u.args);
-    EXPECT_EQ(run.code, 2) << u.args[1];
+    EXPECT_EQ(run.exit_code, 2) << u.args[1];
     EXPECT_EQ(run.err, u.err);
     EXPECT_EQ(run.out, "");
   }
   run = Cli({"search", "--name", "  "});
-  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("Nothing to search for"), std::string::npos);
 }
 
 TEST_F(SearchCli, SimilarSearch) {
   CliRun run = Cli({"--raw", "similar", " w5abc ", "--name", "smith"});
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "W5JCD^    114^SMITH, ALICE^6 FOX LN^AUSTIN^TX^78703^^02/03/2034^^E\n");
   // nothing similar: no row and, as in the window, no message
   run = Cli({"similar", "W5AB", "--exclude", "1x2"});
-  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   run = Cli({"similar", "WA5"});
-  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "Invalid Call sign.\n");
   run = Cli({"similar", "W5A-C"});
-  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "Special characters not allowed in Call sign.\n");
 }
 
@@ -237,7 +218,7 @@ TEST_F(SearchCli, ExactLookupWritesAndReusesTheOffsetSidecar) {
   ASSERT_TRUE(fs::exists(sidecar));
   const std::string written = ReadFile(sidecar);
   CliRun second = Cli({"--raw", "lookup", "WB5AZZ"});
-  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.exit_code, 0);
   EXPECT_EQ(second.out, first.out);
   EXPECT_EQ(ReadFile(sidecar), written);
   // the database replaced by one whose lines are longer: the sidecar is stale
@@ -246,7 +227,7 @@ TEST_F(SearchCli, ExactLookupWritesAndReusesTheOffsetSidecar) {
   db.insert(db.find("LEADING"), "LONGER ");
   WriteFile(dir_ / "FCCdatabase" / "Tovalmaster.dat", db);
   CliRun third = Cli({"--raw", "lookup", "WB5AZZ"});
-  EXPECT_EQ(third.code, 0) << third.err;
+  EXPECT_EQ(third.exit_code, 0) << third.err;
   EXPECT_EQ(third.out, first.out);
   EXPECT_NE(ReadFile(sidecar), written);  // refreshed for the new database
 }
@@ -254,7 +235,7 @@ TEST_F(SearchCli, ExactLookupWritesAndReusesTheOffsetSidecar) {
 TEST_F(SearchCli, OutputFailureIsAnInputOutputError) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   CliRun run = Cli({"--raw", "lookup", "W1*"}, "/dev/full");
-  EXPECT_EQ(run.code, 4);
+  EXPECT_EQ(run.exit_code, 4);
   EXPECT_EQ(run.err, "Cannot write the output: No space left on device\n");
 }
 

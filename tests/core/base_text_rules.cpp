@@ -52,23 +52,43 @@ TEST_P(LineRules, MemoryAndFileGiveTheSameLines) {
   std::filesystem::remove(path);
 
   EXPECT_EQ(SplitWholeText(c.text), c.whole);
+  const std::vector<std::string_view> views = SplitWholeTextViews(c.text);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRules,
     testing::Values(
-        LineCase{"", {}, {}},
-        LineCase{"A", {"A"}, {"A"}},
+        LineCase{"", {}, {}}, LineCase{"A", {"A"}, {"A"}},
         LineCase{"A\r\nB\r\n", {"A", "B"}, {"A", "B"}},
         LineCase{"A\r\n\r\nB", {"A", "", "B"}, {"A", "", "B"}},
         LineCase{"A\rB\r", {"A", "B"}, {"A", "B"}},
         // A lone LF is an ordinary character when streaming, a line end for the whole-file rule.
-        LineCase{"A\nB\r\nC", {"A\nB", "C"}, {"A", "B", "C"}},
-        LineCase{"\r\n", {""}, {""}},
-        LineCase{"A\r\n\n", {"A", "\n"}, {"A", ""}},
+        LineCase{"A\nB\r\nC", {"A\nB", "C"}, {"A", "B", "C"}}, LineCase{"\r\n", {""}, {""}},
+        LineCase{"A\r\n\n", {"A", "\n"}, {"A", ""}}, LineCase{"\n\n", {"\n\n"}, {"", ""}},
+        LineCase{"A\r\rB", {"A", "", "B"}, {"A", "", "B"}},
         // Byte 26 ends a streamed file; byte 0 ends a whole text.
-        LineCase{std::string("A\r\nB\x1a" "C\r\nD"), {"A", "B"}, {"A", std::string("B\x1a" "C"), "D"}},
-        LineCase{std::string("A\r\nB\0C\r\nD", 9), {"A", std::string("B\0C", 3), "D"}, {"A", "B"}}));
+        LineCase{std::string("A\r\nB\x1a"
+                             "C\r\nD"),
+                 {"A", "B"},
+                 {"A",
+                  std::string("B\x1a"
+                              "C"),
+                  "D"}},
+        LineCase{
+            std::string("A\r\nB\0C\r\nD", 9), {"A", std::string("B\0C", 3), "D"}, {"A", "B"}}));
+
+TEST(WholeFileLines, EmptyViewWithoutDataIsNoLine) {
+  // A view with no data behind it is valid input (the sanitizers check the
+  // searches for a byte 0 and a byte 26 are not handed a null pointer).
+  EXPECT_TRUE(SplitWholeText(std::string_view{}).empty());
+  EXPECT_TRUE(SplitWholeTextViews(std::string_view{}).empty());
+  LineReader reader;
+  reader.OpenMemory(std::string_view{});
+  std::string_view line;
+  EXPECT_FALSE(reader.Next(&line));
+  EXPECT_TRUE(reader.AtEnd());
+}
 
 TEST(LineReader, LinesLongerThanTheBlockAndCrLfAcrossBlocks) {
   std::string big(LineReader::kBlockSize - 1, 'x');
@@ -122,7 +142,8 @@ TEST(TextRules, TrimAndCaseTouchAsciiOnly) {
 }
 
 TEST(CallRecord, FieldsAndCallKey) {
-  const std::string line = "W1AW^ 123456^SMITH, JOHN^12 MAIN ST^NEWINGTON^CT^06111^45^01/01/2030^WA1XYZ^E";
+  const std::string line =
+      "W1AW^ 123456^SMITH, JOHN^12 MAIN ST^NEWINGTON^CT^06111^45^01/01/2030^WA1XYZ^E";
   EXPECT_EQ(RecordField(line, kFieldCall), "W1AW");
   EXPECT_EQ(RecordField(line, kFieldIdentifier), " 123456");
   EXPECT_EQ(RecordField(line, kFieldPoBox), "45");

@@ -15,6 +15,11 @@
 namespace tovalin {
 namespace {
 
+// The record test of the advanced search for one line, its boxes parsed anew.
+bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter) {
+  return RecordCriteria(boxes, true).Matches(line, first_letter);
+}
+
 const std::filesystem::path kDatabase =
     std::filesystem::path(TOVALIN_TEST_DATA) / "search" / "FCCdatabase" / "Tovalmaster.dat";
 

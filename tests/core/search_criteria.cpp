@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         // only ASCII letters change case; other bytes pass unchanged
         ParseCase{"\xe9\xc9z;1-2", {"\xe9\xc9Z", "1-2"}}));
 
-TEST(ParsedForm, AcceptsListsBeyondTheOldTwentyNineEntries) {
+TEST(ParsedForm, AcceptsLongListsWithoutABound) {
   ParsedCriterion parsed = ParseCriterion(Repeat("a;", 499) + "a^" + Repeat("b^", 40) + "c");
   ASSERT_EQ(parsed.alternatives.size(), 500u);
   EXPECT_TRUE(parsed.alternatives.back().is_group);

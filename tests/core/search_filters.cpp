@@ -3,10 +3,17 @@
 
 #include <string>
 
+#include "core/search/criteria.h"
 #include "core/search/filters.h"
 
 namespace tovalin {
 namespace {
+
+// The first-letter name test as the advanced search makes it: the first
+// name's letter against the box's first character as a criterion.
+bool MatchFirstLetterName(std::string_view name, std::string_view box) {
+  return MatchCriterion(FirstNameLetter(name, box), box.substr(0, 1));
+}
 
 TEST(FirstDigitPosition, OneBasedOrZero) {
   EXPECT_EQ(FirstDigitPosition("W1AW"), 2u);

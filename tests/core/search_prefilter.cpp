@@ -23,6 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The record test of the advanced search for one line, its boxes parsed anew.
+bool MatchAdvancedRecord(std::string_view line, const AdvancedBoxes& boxes, bool first_letter) {
+  return RecordCriteria(boxes, true).Matches(line, first_letter);
+}
+
 // About 3 MB: three blocks of the line reader.
 std::string MakeDatabase() {
   std::mt19937 random(7);

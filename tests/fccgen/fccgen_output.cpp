@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // Runs fccgen with the arguments, in the folder `cwd` when one is given;
 // returns its exit code and its standard output.
 int RunFccgen(const std::string& args, std::string* output = nullptr, const fs::path& cwd = {}) {
-  std::string command = std::string(TOVALIN_BIN_DIR) + "/fccgen " + args + " 2>/dev/null";
+  std::string command = std::string(FCCGEN_PATH) + " " + args + " 2>/dev/null";
   if (!cwd.empty()) command = "cd '" + cwd.string() + "' && " + command;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;

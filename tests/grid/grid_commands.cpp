@@ -135,7 +135,7 @@ std::vector<std::string> Column(const GridModel& grid, int col) {
 
 using Texts = std::vector<std::string>;
 
-TEST(ClickSort, ExpdtSortsByTheRewrittenDate) {
+TEST(SortBySelectedColumn, ExpdtSortsByTheRewrittenDate) {
   GridModel grid;
   grid.BreakOutCall(Record("W1AA", "A", "", "AUSTIN", "TX", "12/31/2010"));
   grid.BreakOutCall(Record("W1BB", "B", "", "AUSTIN", "TX", "01/15/2012"));
@@ -144,7 +144,7 @@ TEST(ClickSort, ExpdtSortsByTheRewrittenDate) {
   EXPECT_EQ(Column(grid, kColExpdt), (Texts{"01/15/2012", "06/01/2011", "12/31/2010"}));
 }
 
-TEST(ClickSort, StateThenTownThenTheWholeRowCaseInsensitive) {
+TEST(SortBySelectedColumn, StateThenTownThenTheWholeRowCaseInsensitive) {
   GridModel grid;
   grid.BreakOutCall(Record("W1AA", "A", "", "dallas", "TX"));
   grid.BreakOutCall(Record("W1BB", "B", "", "X", "ca"));
@@ -155,7 +155,7 @@ TEST(ClickSort, StateThenTownThenTheWholeRowCaseInsensitive) {
   EXPECT_EQ(grid.cell(kColCall, grid.rowCount() - 1), "");  // the empty row stays last
 }
 
-TEST(ClickSort, EqualKeysKeepTheirOrder) {
+TEST(SortBySelectedColumn, EqualKeysKeepTheirOrder) {
   GridModel grid;
   grid.setCell(kColName, 1, "x");  // rows that differ only in letter case
   grid.GridAddRow();
@@ -167,7 +167,7 @@ TEST(ClickSort, EqualKeysKeepTheirOrder) {
   EXPECT_EQ(Column(grid, kColName), (Texts{"a", "x", "X"}));
 }
 
-TEST(ClickSort, BracketsInCellsMoveWithTheirRows) {
+TEST(SortBySelectedColumn, BracketsInCellsMoveWithTheirRows) {
   GridModel grid;
   grid.BreakOutCall(Record("W1AA", "SMITH [EDITED]", "1 ]ST", "T", "TX"));
   grid.BreakOutCall(Record("W1BB", "JONES]", "[2 ST", "T", "TX"));
@@ -179,17 +179,17 @@ TEST(ClickSort, BracketsInCellsMoveWithTheirRows) {
   EXPECT_EQ(Column(grid, kColNumber), (Texts{"3", "2", "1"}));
 }
 
-TEST(ClickSort, OnlyInSortModeByTheSelectedColumnRowHeightsStay) {
+TEST(SortBySelectedColumn, OnlyInSortModeByTheSelectedColumnRowHeightsStay) {
   GridModel grid;
   grid.BreakOutCall(Record("W1BB", "B", "1 ST", "T", "TX", "", "45"));  // two lines, 32 high
   grid.BreakOutCall(Record("W1AA", "A", "2 ST", "T", "TX"));
   grid.SelectCell(kColCall, 2);
-  EXPECT_FALSE(grid.ClickSort());
+  EXPECT_FALSE(grid.SortBySelectedColumn());
   EXPECT_EQ(grid.cell(kColCall, 1), "W1BB");
 
   grid.SetSortOn(true);
   grid.SelectCell(kColCall, 2);
-  EXPECT_TRUE(grid.ClickSort());
+  EXPECT_TRUE(grid.SortBySelectedColumn());
   EXPECT_EQ(Column(grid, kColCall), (Texts{"W1AA", "W1BB"}));
   EXPECT_EQ(grid.rowHeight(1), kTwoLineRowHeight);
   EXPECT_EQ(grid.rowHeight(2), kDataRowHeight);

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the build tests: temporary program folders, fixture
-// copies, whole-file reads and a callbacks object that records every call.
+// Helpers shared by the importer tests: temporary program folders, fixture
+// copies, whole-file reads, FCC records made to order, the importer's record
+// rules as values, and a callbacks object that records every call.
 
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/line_reader.h"
 #include "core/importer/build_callbacks.h"
+#include "core/importer/fcc_records.h"
+#include "core/importer/header_list.h"
 
 namespace tovalin::testing_support {
 
@@ -99,6 +103,49 @@ inline std::string Am(const std::string& id, const std::string& call, const std:
 }
 inline std::string Hd(const std::string& id, const std::string& status, const std::string& expdt) {
   return Fcc(59, {{1, "HD"}, {2, id}, {5, "K1ABC"}, {6, status}, {7, "HA"}, {9, expdt}});
+}
+
+// Field `n` (2 or more) of an FCC record whose record type is removed, as the
+// conversions split it (a field that no '|' follows is empty).
+inline std::string_view FccField(std::string_view record, int n) {
+  if (n < 2) return {};
+  std::vector<std::string_view> fields(static_cast<size_t>(n) + 1);
+  SplitFccFields(record, n, fields.data());
+  return fields[static_cast<size_t>(n)];
+}
+
+// The bad-record list of a whole EN.dat text (the streaming line rule).
+inline std::vector<std::string> FindBadRecords(std::string_view en_text) {
+  LineReader reader;
+  reader.OpenMemory(en_text);
+  BadRecordFinder finder;
+  std::string_view line;
+  while (reader.Next(&line)) finder.AddLine(line);
+  return finder.TakeList();
+}
+
+// The intermediate records and the sort header as values.
+inline std::string BuildENtempRecord(std::string_view record) {
+  std::string out;
+  AppendENtempRecord(record, &out);
+  return out;
+}
+inline std::string BuildAMtempRecord(std::string_view record) {
+  std::string out;
+  AppendAMtempRecord(record, &out);
+  return out;
+}
+// Empty when the licence is not active.
+inline std::string BuildCDtempRecord(std::string_view en_temp, std::string_view am_temp,
+                                     std::string_view hd_record) {
+  std::string out;
+  AppendCDtempRecord(en_temp, am_temp, hd_record, &out);
+  return out;
+}
+inline std::string MakeSortHeader(std::string_view cdtemp_record) {
+  std::string out;
+  AppendSortHeader(cdtemp_record, &out);
+  return out;
 }
 
 // A download of `count` licences: mostly active, some call signs held twice,

@@ -13,7 +13,7 @@
 
 #include "core/base/file_writer.h"
 #include "core/importer/create_database.h"
-#include "tests/core/build_test_support.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {
@@ -132,7 +132,7 @@ TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
       BuildResult result = CreateDatabase(temp.path(), quiet, nullptr, nullptr);
       ::_exit(result.ok ? 0 : 1);
     }
-    // Kill within the first 90 % of a build's time, process 8 included; the
+    // Kill within the first 90 % of a build's time, the database writing included; the
     // first trial at once, so that at least one kill lands before the end.
     const uint64_t span = static_cast<uint64_t>(micros) * 9 / 10;
     auto delay = std::chrono::microseconds(trial == 0 ? 0 : random() % (span + 1));

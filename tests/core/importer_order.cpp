@@ -1,5 +1,5 @@
-// Processes 5 to 8 in memory: reading CDtemp.dat whole, sort headers, the
-// collation of Tovalmaster.dat, and the choice of one record per call sign.
+// The sorted database in memory: sort headers, the collation of
+// Tovalmaster.dat, and the choice of one record per call sign.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,36 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/base/line_reader.h"
 #include "core/base/text.h"
-#include "core/importer/build_run.h"
 #include "core/importer/collation.h"
 #include "core/importer/header_list.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {
 
-TEST(WholeFileLines, ViewsFollowTheWholeFileRule) {
-  using std::string_literals::operator""s;
-  for (std::string text : {""s, "A"s, "A\r\nB\r\n"s, "A\r\n\r\nB"s, "A\rB\r"s, "A\nB\r\nC"s,
-                           "\r\n"s, "A\r\n\n"s, "\n\n"s, "A\r\rB"s, "A\r\nB\0C\r\nD"s}) {
-    std::vector<std::string> views;
-    for (std::string_view v : SplitWholeTextViews(text)) views.emplace_back(v);
-    EXPECT_EQ(views, SplitWholeText(text)) << testing::PrintToString(text);
-  }
-}
-
-TEST(WholeFileLines, EmptyViewWithoutDataIsNoLine) {
-  // A view with no data behind it is valid input (the sanitizers check the
-  // searches for a byte 0 and a byte 26 are not handed a null pointer).
-  EXPECT_TRUE(SplitWholeText(std::string_view{}).empty());
-  EXPECT_TRUE(SplitWholeTextViews(std::string_view{}).empty());
-  LineReader reader;
-  reader.OpenMemory(std::string_view{});
-  std::string_view line;
-  EXPECT_FALSE(reader.Next(&line));
-  EXPECT_TRUE(reader.AtEnd());
-}
+using testing_support::MakeSortHeader;
 
 struct OrderCase {
   std::string before, after;
@@ -82,7 +61,7 @@ TEST(SortHeaders, RecordsWithThreeAdjacentEmptyFieldsArePassedOver) {
   EXPECT_FALSE(headers.Add("1^K1A^N^^^^Z^P^E^V^C"));  // no address, town, state
   EXPECT_FALSE(headers.Add("2^K1B^N^A^T^S^Z^^^^C"));  // no PO box, Expdt, Previous
   EXPECT_TRUE(headers.Add("3^K1C^N^A^T^S^Z^^E^^C"));  // two adjacent empty fields are fine
-  EXPECT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers.Size(), 1u);
   EXPECT_EQ(headers[0], "K1C^      3^N^A^T^S^Z^^E^^C");
 }
 
@@ -91,7 +70,7 @@ std::vector<std::string> Sorted(const std::vector<std::string>& cdtemp) {
   for (const std::string& r : cdtemp) headers.Add(r);
   headers.Sort();
   std::vector<std::string> out;
-  for (size_t i = 0; i < headers.size(); ++i) out.emplace_back(headers[i]);
+  for (size_t i = 0; i < headers.Size(); ++i) out.emplace_back(headers[i]);
   return out;
 }
 
@@ -148,7 +127,7 @@ TEST_P(DuplicateRemoval, KeepsTheGreatestIdentifierOfEachCall) {
   headers.ForEachKept([&](size_t i) { kept.emplace_back(Trim(HeaderIdentifier(headers[i]))); },
                       [&](size_t i) { progress.push_back(i); });
   EXPECT_EQ(kept, GetParam().kept);
-  ASSERT_EQ(progress.size(), headers.size());
+  ASSERT_EQ(progress.size(), headers.Size());
   for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], i);
 }
 

@@ -1,4 +1,4 @@
-#include "core/search/scan_source.h"
+#include "core/search/line_scan.h"
 
 namespace tovalin {
 

@@ -1,26 +1,25 @@
-// Processes 1 to 4: find the bad records of EN.dat, convert EN.dat (with the
-// repair) and AM.dat into ENtemp.dat and AMtemp.dat, and merge ENtemp.dat,
-// AMtemp.dat and HD.dat by identifier into CDtemp.dat.
+// The build's steps over the FCC files: find the bad records of EN.dat,
+// convert EN.dat (joining the bad records again) and AM.dat into ENtemp.dat
+// and AMtemp.dat, and merge ENtemp.dat, AMtemp.dat and HD.dat by identifier
+// into CDtemp.dat.
 #include <string>
 
 #include "core/base/file_writer.h"
 #include "core/base/line_reader.h"
 #include "core/base/program_folder.h"
-#include "core/base/text.h"
-#include "core/importer/async_writer.h"
-#include "core/importer/build_run.h"
+#include "core/importer/database_build.h"
 #include "core/importer/en_repair_reader.h"
 #include "core/importer/fcc_records.h"
 
 namespace tovalin {
 
-bool BuildRun::Process1() {
+bool DatabaseBuild::FindBadRecords() {
   LineReader en;
   std::string error;
   uint64_t size = 0;
   if (!en.Open(Path(kEnFile), &error)) return Fail(error);
   if (!FileSize(Path(kEnFile), &size)) return false;
-  Started(1, size);
+  StartStep(BuildStep::kFindBadRecords, size);
 
   ByteProgress progress(callbacks_, size);
   BadRecordFinder finder;
@@ -43,14 +42,22 @@ bool BuildRun::Process1() {
   return true;
 }
 
-bool BuildRun::Process2() {
-  LineReader en;
+bool DatabaseBuild::StartConversion(BuildStep step, LineReader& input, const char* input_name,
+                                    const char* output_name, uint64_t* size) {
   std::string error;
+  if (!input.Open(Path(input_name), &error)) return Fail(error);
+  if (!writer_.Open(Path(output_name), &error)) return Fail(error);
+  if (!FileSize(Path(input_name), size)) return false;
+  StartStep(step, *size);
+  return true;
+}
+
+bool DatabaseBuild::ConvertEnRecords() {
+  LineReader en;
   uint64_t size = 0;
-  if (!en.Open(Path(kEnFile), &error)) return Fail(error);
-  if (!writer_.Open(Path(kENtempFile), &error)) return Fail(error);
-  if (!FileSize(Path(kEnFile), &size)) return false;
-  Started(2, size);
+  if (!StartConversion(BuildStep::kConvertEnRecords, en, kEnFile, kENtempFile, &size)) {
+    return false;
+  }
 
   ByteProgress progress(callbacks_, size);
   auto on_line = [&progress](size_t length) { progress.Line(length); };
@@ -63,40 +70,28 @@ bool BuildRun::Process2() {
       return Fail(records.HaltMessage(), BuildErrorKind::kWarning);
     }
     AppendENtempRecord(record, &writer_.Block());
-    writer_.Block().append(kCrLf);
-    writer_.Commit();
-    if (!writer_.ok()) break;
+    writer_.EndLine();
+    if (!writer_.Ok()) break;
   }
-  if (en.Failed()) return Fail(en.Error());
-  if (!writer_.ok()) return FailWriting();
-  callbacks_.OnProgress(100);
-  if (!writer_.Close(&error)) return Fail(error);
-  return true;
+  return FinishIntermediateFile({&en});
 }
 
-bool BuildRun::Process3() {
+bool DatabaseBuild::ConvertAmRecords() {
   LineReader am;
-  std::string error;
   uint64_t size = 0;
-  if (!am.Open(Path(kAmFile), &error)) return Fail(error);
-  if (!writer_.Open(Path(kAMtempFile), &error)) return Fail(error);
-  if (!FileSize(Path(kAmFile), &size)) return false;
-  Started(3, size);
+  if (!StartConversion(BuildStep::kConvertAmRecords, am, kAmFile, kAMtempFile, &size)) {
+    return false;
+  }
 
   ByteProgress progress(callbacks_, size);
   std::string_view line;
   while (am.Next(&line)) {
     progress.Line(line.size());
     AppendAMtempRecord(RemoveRecordType(line), &writer_.Block());
-    writer_.Block().append(kCrLf);
-    writer_.Commit();
-    if (!writer_.ok()) break;
+    writer_.EndLine();
+    if (!writer_.Ok()) break;
   }
-  if (am.Failed()) return Fail(am.Error());
-  if (!writer_.ok()) return FailWriting();
-  callbacks_.OnProgress(100);
-  if (!writer_.Close(&error)) return Fail(error);
-  return true;
+  return FinishIntermediateFile({&am});
 }
 
 namespace {
@@ -109,7 +104,7 @@ std::string_view HdIdentifier(std::string_view hd_record) {
 
 }  // namespace
 
-bool BuildRun::Process4() {
+bool DatabaseBuild::MergeByIdentifier() {
   LineReader am_temp, hd, en_temp;
   std::string error;
   uint64_t size = 0;
@@ -119,7 +114,7 @@ bool BuildRun::Process4() {
   }
   if (!writer_.Open(Path(kCDtempFile), &error)) return Fail(error);
   if (!FileSize(Path(kENtempFile), &size)) return false;
-  Started(4, size);
+  StartStep(BuildStep::kMergeByIdentifier, size);
 
   // AM.dat drives the merge: each AMtemp record is used once; ENtemp and HD.dat
   // records without an AMtemp record of the same identifier are passed over.
@@ -158,18 +153,11 @@ bool BuildRun::Process4() {
       return Fail(std::move(message), BuildErrorKind::kPlain);
     }
     if (AppendCDtempRecord(e, a, h, &writer_.Block())) {
-      writer_.Block().append(kCrLf);
-      writer_.Commit();
-      if (!writer_.ok()) break;
+      writer_.EndLine();
+      if (!writer_.Ok()) break;
     }
   }
-  for (LineReader* reader : {&en_temp, &am_temp, &hd}) {
-    if (reader->Failed()) return Fail(reader->Error());
-  }
-  if (!writer_.ok()) return FailWriting();
-  callbacks_.OnProgress(100);
-  if (!writer_.Close(&error)) return Fail(error);
-  return true;
+  return FinishIntermediateFile({&en_temp, &am_temp, &hd});
 }
 
 }  // namespace tovalin

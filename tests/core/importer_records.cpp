@@ -1,5 +1,5 @@
 // The per-record rules of the FCC files: fields, the ENtemp, AMtemp and CDtemp
-// records, finding bad records and the repair read loop of process 2.
+// records, finding bad records and the repair read loop of the EN.dat conversion.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "core/base/line_reader.h"
 #include "core/importer/en_repair_reader.h"
 #include "core/importer/fcc_records.h"
-#include "tests/core/build_test_support.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {

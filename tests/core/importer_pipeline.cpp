@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/offset_sidecar.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 #include "core/importer/create_database.h"
-#include "core/search/lookup_index.h"
-#include "tests/core/build_test_support.h"
+#include "tests/core/importer_test_support.h"
 
 namespace tovalin {
 namespace {
@@ -298,7 +298,7 @@ TEST(CreateDatabase, MissingInputChangesNothing) {
 TEST(CreateDatabase, UnreadableFolderIsReportedWithItsCause) {
   TempFolder temp;
   CopyFixture("basic", temp.path());
-  // A folder named like the file that process 2 writes cannot be created as a file.
+  // A folder named like the file that the EN.dat conversion writes cannot be created as a file.
   std::filesystem::create_directory(temp / "ENtemp.dat");
   RecordingCallbacks callbacks;
   BuildResult result = CreateDatabase(temp.path(), callbacks, nullptr, nullptr);
