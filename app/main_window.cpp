@@ -21,10 +21,10 @@
 #include "app/grid_view.h"
 #include "app/help_launcher.h"
 #include "app/names_panel.h"
-#include "app/settings_files.h"
 #include "app/speed_button.h"
 #include "core/search/notices.h"
 #include "grid/grid_model.h"
+#include "settings/system_files.h"
 #include "widgets/encarta_button.h"
 #include "widgets/fis_hot_key.h"
 #include "widgets/led.h"
@@ -96,7 +96,7 @@ void TForm1::FormCreate() {
   const std::filesystem::path parm_path = folder_.System(kParmFile);
   const ParmSettings parm = LoadParmFile(parm_path);
   settings_flags_ = parm.flags;
-  record_count_ = parm.recordCount;
+  record_count_ = parm.record_count;
   std::error_code ec;
   if (parm.status == ParmSettings::Status::kCannotOpen && !std::filesystem::exists(parm_path, ec))
     return;

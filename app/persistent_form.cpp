@@ -18,8 +18,8 @@
 #include <array>
 #include <system_error>
 
-#include "app/ini_file.h"
 #include "core/base/program_folder.h"
+#include "settings/ini_file.h"
 
 namespace tovalin {
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/dialogs.h"
-#include "app/ini_file.h"
+#include "settings/ini_file.h"
 #include "app/persistent_form.h"
 #include "core/base/file_writer.h"
 

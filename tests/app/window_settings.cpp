@@ -8,7 +8,7 @@
 #include <QFrame>
 
 #include "app/advanced_panel.h"
-#include "app/ini_file.h"
+#include "settings/ini_file.h"
 #include "tests/app/window_fixture.h"
 
 using namespace tovalin;

@@ -1,8 +1,8 @@
 #pragma once
-// The two small settings files of the system folder: parm.dat (line 1 the
+// The two small files of the program's system folder: parm.dat (line 1 the
 // settings flags, whose first character is the "Expand" flag, line 2 the
 // record count of the last build) and names.dat (the first-names list, one
-// name a line). Pure logic: the window shows the texts of failures.
+// name a line). The window shows the texts of failures.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,7 @@ struct ParmSettings {
   // Line 1 as read ("0" when the file is missing or has no first line); only
   // its first character means something, the rest is written back unchanged.
   std::string flags = "0";
-  int32_t recordCount = 0;  // 0 unless line 2 is a whole number
+  int32_t record_count = 0;  // 0 unless line 2 is a whole number
   std::string error;
 };
 
@@ -37,7 +37,7 @@ std::string WithExpandFlag(std::string flags, bool expand);
 // Writes line 1 the flags and line 2 the record count, each ending in CR LF,
 // replacing the file only once the new one is complete. On failure returns
 // false with *error "Cannot create file <path>" and leaves the old file as it was.
-bool SaveParmFile(const std::filesystem::path& path, const std::string& flags, int32_t recordCount,
+bool SaveParmFile(const std::filesystem::path& path, const std::string& flags, int32_t record_count,
                   std::string* error);
 
 // Reads names.dat into its lines. On failure returns false with *error

@@ -1,4 +1,4 @@
-#include "app/ini_file.h"
+#include "settings/ini_file.h"
 
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"

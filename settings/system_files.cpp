@@ -1,9 +1,9 @@
-#include "app/settings_files.h"
+#include "settings/system_files.h"
 
-#include "app/ini_file.h"
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
+#include "settings/ini_file.h"
 
 namespace tovalin {
 
@@ -24,7 +24,7 @@ ParmSettings LoadParmFile(const std::filesystem::path& path) {
     settings.error = "'" + count + "' is not a valid integer value";
     return settings;
   }
-  settings.recordCount = value;
+  settings.record_count = value;
   return settings;
 }
 
@@ -37,9 +37,9 @@ std::string WithExpandFlag(std::string flags, bool expand) {
   return flags;
 }
 
-bool SaveParmFile(const std::filesystem::path& path, const std::string& flags, int32_t recordCount,
+bool SaveParmFile(const std::filesystem::path& path, const std::string& flags, int32_t record_count,
                   std::string* error) {
-  const std::string text = flags + "\r\n" + std::to_string(recordCount) + "\r\n";
+  const std::string text = flags + "\r\n" + std::to_string(record_count) + "\r\n";
   if (ReplaceFileAtomically(path, text, nullptr)) return true;
   if (error) *error = "Cannot create file " + path.string();
   return false;

@@ -1,12 +1,11 @@
 #pragma once
-// A small sections-and-keys file ("[Section]" lines, then "key=value" lines)
-// with the semantics of the classic profile-file functions: sections and keys
-// are matched without regard to ASCII letter case, the first occurrence wins,
-// writing a key overwrites it in place and keeps every other line of the file
-// (other keys, other sections, comments, blank lines) as it was, and a value
-// read comes back with at most 2047 characters. Byte-safe: any input parses.
-//
-// Standard library only, so the fuzz build can link it without Qt.
+// A small sections-and-keys file ("[Section]" lines, then "key=value" lines),
+// the format of the placement store Tovalin.ini. Sections and keys are matched
+// without regard to ASCII letter case and the first occurrence wins; writing a
+// key overwrites it in place and keeps every other line of the file (other
+// keys, other sections, comments, blank lines) as it was, so a hand-edited
+// store keeps its edits; a value read comes back with at most 2047 characters.
+// Byte-safe: any input parses.
 
 #include <cstdint>
 #include <filesystem>
