@@ -17,7 +17,7 @@
 #include "app/criteria_help_panel.h"
 #include "app/names_panel.h"
 #include "app/speed_button.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {

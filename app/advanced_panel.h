@@ -34,8 +34,8 @@ class TCriteriaHelpPanel;
 class TForm1;
 class TPersistentForm;
 class TNamesPanel;
-class TLED;
-class TPieProgressBar;
+class LedIndicator;
+class PieProgressBar;
 class TSpeedButton;
 
 // What the main window lends the panel. Every member is optional so that the
@@ -149,8 +149,8 @@ class TAdvancedPanel : public QWidget {
 
   // Controls, under their component names (also their Qt object names).
   QLabel* Label7 = nullptr;  // "Advanced Search"
-  TLED* LEDS2 = nullptr;
-  TPieProgressBar* PieProgressBar2 = nullptr;
+  LedIndicator* LEDS2 = nullptr;
+  PieProgressBar* PieProgressBar2 = nullptr;
   TSpeedButton* SpeedButton5 = nullptr;   // names list toggle
   TSpeedButton* SpeedButton21 = nullptr;  // criteria help toggle
   QLineEdit* Edit1AS = nullptr;

@@ -12,7 +12,7 @@
 #include "app/criteria_help_panel.h"
 #include "app/names_panel.h"
 #include "app/speed_button.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
@@ -79,10 +79,10 @@ void TAdvancedPanel::BuildLayout() {
   Label7->move(10, 6);
   Label7->adjustSize();
   const int title_right = Label7->x() + Label7->width();
-  LEDS2 = new TLED(this);
+  LEDS2 = new LedIndicator(this);
   LEDS2->setObjectName("LEDS2");
   LEDS2->move(title_right + 8, 10);
-  PieProgressBar2 = new TPieProgressBar(this);
+  PieProgressBar2 = new PieProgressBar(this);
   PieProgressBar2->setObjectName("PieProgressBar2");
   PieProgressBar2->setGeometry(title_right + 26, 6, 33, 20);
   PieProgressBar2->SetBarColor(QColor(0, 0, 128));

@@ -10,7 +10,7 @@
 #include "app/window_wait.h"
 #include "core/base/program_folder.h"
 #include "core/search/notices.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {

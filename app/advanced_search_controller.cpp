@@ -11,7 +11,7 @@
 #include "core/base/program_folder.h"
 #include "core/search/advanced_search.h"
 #include "core/search/notices.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {

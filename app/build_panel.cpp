@@ -17,7 +17,7 @@
 #include "app/window_wait.h"
 #include "core/importer/create_database.h"
 #include "grid/grid_model.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
@@ -48,7 +48,7 @@ class WindowBuildCallbacks : public BuildCallbacks {
                         std::optional<uint64_t> scale) override {
     PauseAfterProcess();
     process_ = number;
-    TPieProgressBar* bar = form_.PieProgressBar1;
+    PieProgressBar* bar = form_.PieProgressBar1;
     bar->SetPosition(0);
     // The callbacks report whole percentages, so the bar's full mark stays
     // at 100 whatever the process measures.

@@ -22,7 +22,7 @@
 #include "core/search/call_lookup.h"
 #include "core/search/notices.h"
 #include "grid/grid_model.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 
 namespace tovalin {
 

@@ -25,9 +25,9 @@
 #include "core/search/notices.h"
 #include "grid/grid_model.h"
 #include "settings/system_files.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
@@ -291,13 +291,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::ConnectHandlers() {
   connect(SpeedButton13, &QToolButton::clicked, this, &TForm1::SpeedButton13Click);
   connect(SpeedButton17, &QToolButton::clicked, this, &TForm1::SpeedButton17Click);
-  connect(EncartaButton1, &TEncartaButton::OnClick, this, &TForm1::EncartaButton1Click);
+  connect(EncartaButton1, &HoverButton::Clicked, this, &TForm1::EncartaButton1Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
   connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
   connect(SpeedButton7, &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
   connect(PasteLast1, &QAction::triggered, this, &TForm1::PasteLast1Click);
-  connect(fisHotKey1, &TfisHotKey::OnHotKey, this, &TForm1::fisHotKey1HotKey);
+  connect(fisHotKey1, &GlobalHotKey::Triggered, this, &TForm1::fisHotKey1HotKey);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   connect(SpeedButton12, &QToolButton::clicked, this, &TForm1::SpeedButton12Click);
   connect(SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);

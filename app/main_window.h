@@ -33,10 +33,10 @@ class GridModel;
 struct ExportOutcome;
 class SaveDialogSettings;
 class TAdvancedPanel;
-class TEncartaButton;
-class TfisHotKey;
-class TLED;
-class TPieProgressBar;
+class HoverButton;
+class GlobalHotKey;
+class LedIndicator;
+class PieProgressBar;
 class TSpeedButton;
 class TStringGridView;
 class WindowBuildCallbacks;
@@ -147,7 +147,7 @@ class TForm1 : public TPersistentForm {
   QFrame* Panel1 = nullptr;
   TSpeedButton* SpeedButton17 = nullptr;
   TSpeedButton* SpeedButton7 = nullptr;
-  TLED* LEDS1 = nullptr;
+  LedIndicator* LEDS1 = nullptr;
   TSpeedButton* SpeedButton1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLabel* Panel5 = nullptr;  // notice over the call box
@@ -162,15 +162,15 @@ class TForm1 : public TPersistentForm {
   QLabel* StatusBar1Text = nullptr;  // its one text
   // Build panel.
   QFrame* Panel9 = nullptr;
-  TPieProgressBar* PieProgressBar1 = nullptr;
-  TLED* LED1 = nullptr;
+  PieProgressBar* PieProgressBar1 = nullptr;
+  LedIndicator* LED1 = nullptr;
   QLabel* Label4 = nullptr;  // process caption
   QLabel* Label3 = nullptr;  // process description
   // Download instructions.
   QFrame* Panel10 = nullptr;
   QLabel* Label1 = nullptr;
   QLineEdit* Edit2 = nullptr;
-  TEncartaButton* EncartaButton1 = nullptr;
+  HoverButton* EncartaButton1 = nullptr;
   QLabel* Label5 = nullptr;
   QLabel* Label6 = nullptr;
   QLabel* Image1 = nullptr;
@@ -191,7 +191,7 @@ class TForm1 : public TPersistentForm {
   QMenu* PopupMenu3 = nullptr;
   QAction* PasteLast1 = nullptr;
   QTimer* Timer1 = nullptr;
-  TfisHotKey* fisHotKey1 = nullptr;
+  GlobalHotKey* fisHotKey1 = nullptr;
   SaveDialogSettings* SaveDialog1 = nullptr;
 
  protected:

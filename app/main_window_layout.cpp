@@ -20,9 +20,9 @@
 #include "app/main_window.h"
 #include "app/speed_button.h"
 #include "app/window_font.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
@@ -123,7 +123,7 @@ void TForm1::CreateControls() {
   SaveDialog1->setObjectName("SaveDialog1");
   Own(SaveDialog1, "TSaveDialog");
 
-  fisHotKey1 = new TfisHotKey(this);
+  fisHotKey1 = new GlobalHotKey(this);
   fisHotKey1->setObjectName("fisHotKey1");
   fisHotKey1->SetKey(0);
   Own(fisHotKey1, "TfisHotKey");
@@ -160,7 +160,7 @@ void TForm1::CreateToolBar() {
   SpeedButton7 = bevelled(new TSpeedButton("SpeedButton7", "Create Database", false, nullptr),
                           {"Panel3", 26, 5, 107, 25});
 
-  LEDS1 = new TLED(Panel1);
+  LEDS1 = new LedIndicator(Panel1);
   LEDS1->setObjectName("LEDS1");
   LEDS1->move(141, 12);
   Own(LEDS1, "TLED");
@@ -221,14 +221,13 @@ void TForm1::CreateBuildPanel() {
   Panel9->hide();
   Own(Panel9, "TPanel");
 
-  PieProgressBar1 = new TPieProgressBar(Panel9);
+  PieProgressBar1 = new PieProgressBar(Panel9);
   PieProgressBar1->setObjectName("PieProgressBar1");
   PieProgressBar1->setGeometry(6, 4, 33, 20);
   PieProgressBar1->SetBarColor(kNavy);
   PieProgressBar1->SetBorderWidth(0);
   PieProgressBar1->SetDecimals(0);
   PieProgressBar1->SetMax(100);
-  PieProgressBar1->SetStep(1);
   PieProgressBar1->SetTextUnit("%");
   {
     QFont small(WindowFontFamily());
@@ -240,7 +239,7 @@ void TForm1::CreateBuildPanel() {
   }
   Own(PieProgressBar1, "TPieProgressBar");
 
-  LED1 = new TLED(Panel9);
+  LED1 = new LedIndicator(Panel9);
   LED1->setObjectName("LED1");
   LED1->move(46, 8);
   Own(LED1, "TLED");
@@ -272,7 +271,7 @@ void TForm1::CreateDownloadPanel() {
   Edit2->setText(kFccDownloadPage);
   Own(Edit2, "TEdit");
 
-  EncartaButton1 = new TEncartaButton(Panel10);
+  EncartaButton1 = new HoverButton(Panel10);
   EncartaButton1->setObjectName("EncartaButton1");
   EncartaButton1->SetCaption("Go");
   EncartaButton1->setFont(WindowFont(8));

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
-#include "widgets/encarta_button.h"
+#include "widgets/hover_button.h"
 
 namespace tovalin {
 
@@ -35,11 +35,11 @@ TNamesPanel::TNamesPanel(QWidget* parent) : QFrame(parent) {
   Memo3->setPalette(memo);
   Memo3->viewport()->installEventFilter(this);
 
-  EncartaButton2 = new TEncartaButton(this);
+  EncartaButton2 = new HoverButton(this);
   EncartaButton2->setObjectName("EncartaButton2");
   EncartaButton2->SetCaption("Close");
   EncartaButton2->move((width() - EncartaButton2->width()) / 2, 232);
-  connect(EncartaButton2, &TEncartaButton::OnClick, this, &TNamesPanel::closeClicked);
+  connect(EncartaButton2, &HoverButton::Clicked, this, &TNamesPanel::closeClicked);
   hide();
 }
 

@@ -12,7 +12,7 @@ class QPlainTextEdit;
 
 namespace tovalin {
 
-class TEncartaButton;
+class HoverButton;
 
 class TNamesPanel : public QFrame {
   Q_OBJECT
@@ -21,7 +21,7 @@ class TNamesPanel : public QFrame {
   explicit TNamesPanel(QWidget* parent);
 
   QPlainTextEdit* Memo3 = nullptr;
-  TEncartaButton* EncartaButton2 = nullptr;  // "Close"
+  HoverButton* EncartaButton2 = nullptr;  // "Close"
 
   // Replaces the list by a text (names.dat as loaded by the window).
   void SetNames(const QString& text);

@@ -12,7 +12,7 @@
 #include "core/base/text.h"
 #include "core/search/notices.h"
 #include "core/search/similar_search.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {

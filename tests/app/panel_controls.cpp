@@ -17,8 +17,8 @@
 #include "app/names_panel.h"
 #include "app/speed_button.h"
 #include "panel_fixture.h"
-#include "widgets/encarta_button.h"
-#include "widgets/led.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 
 using namespace tovalin;
 using tovalin::test::PanelFixture;

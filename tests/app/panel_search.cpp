@@ -9,7 +9,7 @@
 
 #include "app/speed_button.h"
 #include "panel_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "app/dialogs.h"
-#include "settings/ini_file.h"
 #include "app/persistent_form.h"
 #include "core/base/file_writer.h"
+#include "settings/ini_file.h"
 
 using namespace tovalin;
 

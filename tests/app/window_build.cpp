@@ -12,7 +12,7 @@
 
 #include "core/importer/create_database.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;

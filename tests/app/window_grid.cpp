@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "tests/app/window_fixture.h"
-#include "widgets/fis_hot_key.h"
+#include "widgets/global_hot_key.h"
 
 using namespace tovalin;
 using namespace tovalin::test;
@@ -177,7 +177,7 @@ class WindowGridTest : public QObject {
         QTest::mouseDClick(f.StatusBar1, Qt::LeftButton, {}, QPoint(50, 9));
         break;
       case 3:
-        emit f.fisHotKey1->OnHotKey(f.fisHotKey1);
+        emit f.fisHotKey1->Triggered(f.fisHotKey1);
         break;
     }
     QCOMPARE(f.Grid().rowCount(), 2);

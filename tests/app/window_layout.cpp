@@ -10,9 +10,9 @@
 
 #include "app/advanced_panel.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;

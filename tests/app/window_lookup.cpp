@@ -12,7 +12,7 @@
 
 #include "app/advanced_panel.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 
 using namespace tovalin;
 using namespace tovalin::test;

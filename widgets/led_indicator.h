@@ -1,8 +1,8 @@
 #pragma once
-// TLED: a small light-emitting diode, lit or out, red, green or yellow, always
-// 12 x 13 pixels. It only displays; whoever wants it to blink switches Lit.
-// All LEDs of the process share one picture strip held by TLEDBitmap, which
-// exists exactly while at least one LED exists.
+// LedIndicator: a small light-emitting diode, lit or out, red, green or
+// yellow, always 12 x 13 pixels. It only displays; whoever wants it to blink
+// switches Lit. All LEDs of the process share one picture strip held by
+// SharedLedStrip, which exists exactly while at least one LED exists.
 
 #include <QColor>
 #include <QImage>
@@ -11,16 +11,15 @@
 
 namespace tovalin {
 
-class TLED;
+class LedIndicator;
 
-class TLEDBitmap {
+class SharedLedStrip {
  public:
   // The shared object, or nullptr while no LED exists.
-  static TLEDBitmap* Instance();
+  static SharedLedStrip* Instance();
   // How many times the strip has been made since the process started.
   static int LoadCount();
 
-  const QImage& Pics() const { return pics_; }
   // The strip's transparent colour: the colour of its bottom-left pixel.
   QRgb TransparentColor() const { return transparent_; }
   int LedCount() const { return static_cast<int>(leds_.size()); }
@@ -30,36 +29,36 @@ class TLEDBitmap {
   QImage Cell(int column, int row, const QColor& background) const;
 
  private:
-  friend class TLED;
-  TLEDBitmap();
-  static void Attach(TLED* led);
-  static void Detach(TLED* led);
+  friend class LedIndicator;
+  SharedLedStrip();
+  static void Attach(LedIndicator* led);
+  static void Detach(LedIndicator* led);
 
-  QImage pics_;
+  QImage strip_;
   QRgb transparent_;
-  std::vector<TLED*> leds_;
+  std::vector<LedIndicator*> leds_;
 };
 
-class TLED : public QWidget {
+class LedIndicator : public QWidget {
   Q_OBJECT
  public:
-  enum TLEDColor { lcRed, lcGreen, lcYellow };
-  Q_ENUM(TLEDColor)
+  enum LampColor { kRed, kGreen, kYellow };
+  Q_ENUM(LampColor)
 
  private:
   Q_PROPERTY(bool Lit READ Lit WRITE SetLit)
-  Q_PROPERTY(TLEDColor Color READ Color WRITE SetColor)
+  Q_PROPERTY(LampColor Color READ Color WRITE SetColor)
 
  public:
-  explicit TLED(QWidget* parent = nullptr);
-  ~TLED() override;
+  explicit LedIndicator(QWidget* parent = nullptr);
+  ~LedIndicator() override;
 
   bool Lit() const { return lit_; }
   // A different value is stored, painted at once and reported through
-  // OnChangeState; the same value does nothing.
+  // StateChanged; the same value does nothing.
   void SetLit(bool lit);
-  TLEDColor Color() const { return color_; }
-  void SetColor(TLEDColor color);
+  LampColor Color() const { return color_; }
+  void SetColor(LampColor color);
 
   // The colour that shows through the strip's transparent pixels.
   QColor BackgroundColor() const;
@@ -67,9 +66,9 @@ class TLED : public QWidget {
   QSize sizeHint() const override;
 
  signals:
-  void OnChangeState(tovalin::TLED* sender);
-  void OnClick(tovalin::TLED* sender);
-  void OnDblClick(tovalin::TLED* sender);
+  void StateChanged(tovalin::LedIndicator* sender);
+  void Clicked(tovalin::LedIndicator* sender);
+  void DoubleClicked(tovalin::LedIndicator* sender);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -79,12 +78,7 @@ class TLED : public QWidget {
 
  private:
   bool lit_ = false;
-  TLEDColor color_ = lcRed;
+  LampColor color_ = kRed;
 };
-
-using TLEDColor = TLED::TLEDColor;
-inline constexpr TLEDColor lcRed = TLED::lcRed;
-inline constexpr TLEDColor lcGreen = TLED::lcGreen;
-inline constexpr TLEDColor lcYellow = TLED::lcYellow;
 
 }  // namespace tovalin

@@ -1,4 +1,4 @@
-#include "widgets/fis_hot_key.h"
+#include "widgets/global_hot_key.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -58,16 +58,16 @@ void UngrabAll(xcb_connection_t* connection, const std::vector<quint32>& roots,
 
 }  // namespace
 
-TfisHotKey::TfisHotKey(QObject* owner) : QObject(owner) {}
+GlobalHotKey::GlobalHotKey(QObject* owner) : QObject(owner) {}
 
-TfisHotKey::~TfisHotKey() {
+GlobalHotKey::~GlobalHotKey() {
   Unregister();
   if (filter_installed_ && QCoreApplication::instance() != nullptr) {
     QCoreApplication::instance()->removeNativeEventFilter(this);
   }
 }
 
-void TfisHotKey::SetEnabled(bool enabled) {
+void GlobalHotKey::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (enabled_) {
     Register();
@@ -76,7 +76,7 @@ void TfisHotKey::SetEnabled(bool enabled) {
   }
 }
 
-void TfisHotKey::SetKey(int key) {
+void GlobalHotKey::SetKey(int key) {
   const auto value = static_cast<quint16>(key & 0xFFFF);
   if (value == key_) {
     return;
@@ -88,13 +88,7 @@ void TfisHotKey::SetKey(int key) {
   }
 }
 
-void TfisHotKey::Loaded() {
-  if (enabled_) {
-    Register();
-  }
-}
-
-void TfisHotKey::Register() {
+void GlobalHotKey::Register() {
   if (registered_) {
     return;
   }
@@ -142,7 +136,7 @@ void TfisHotKey::Register() {
   registered_ = true;
 }
 
-void TfisHotKey::Unregister() {
+void GlobalHotKey::Unregister() {
   if (!registered_) {
     return;
   }
@@ -154,7 +148,7 @@ void TfisHotKey::Unregister() {
   grab_ = GrabParameters{};
 }
 
-bool TfisHotKey::nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) {
+bool GlobalHotKey::nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) {
   if (!registered_ || message == nullptr || event_type != "xcb_generic_event_t") {
     return false;
   }
@@ -169,7 +163,7 @@ bool TfisHotKey::nativeEventFilter(const QByteArray& event_type, void* message, 
   }
   if (on_our_root && press->detail == grab_.keycode &&
       (press->state & kSignificantModifiers) == grab_.modifiers) {
-    emit OnHotKey(this);
+    emit Triggered(this);
   }
   // Passed on, as every other event.
   return false;

@@ -1,4 +1,4 @@
-#include "widgets/led_pics.h"
+#include "widgets/led_picture_strip.h"
 
 #include <QPainter>
 
@@ -65,7 +65,7 @@ QColor LedLampColor(int row, bool lit) {
   }
 }
 
-QImage MakeLedPics() {
+QImage MakeLedPictureStrip() {
   QImage strip(kLedColumns * kLedCellWidth, kLedRows * kLedCellHeight, QImage::Format_RGB32);
   strip.fill(kLedTeal);
   for (int row = 0; row < kLedRows; ++row) {

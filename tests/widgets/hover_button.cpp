@@ -2,7 +2,7 @@
 // of the pressed look, glyph transparency, the order of a complete click and
 // a disabled button that raises nothing.
 
-#include "widgets/encarta_button.h"
+#include "widgets/hover_button.h"
 
 #include <QEnterEvent>
 #include <QSignalSpy>
@@ -14,7 +14,7 @@
 using namespace tovalin;
 using tovalin::test::At;
 using tovalin::test::Render;
-using Look = TEncartaButton::Look;
+using Look = HoverButton::Look;
 
 namespace {
 
@@ -59,13 +59,13 @@ Edges EdgesOf(const QImage& image) {
 
 }  // namespace
 
-class EncartaButtonTest : public QObject {
+class HoverButtonTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
     parent_ = std::make_unique<QWidget>();
     parent_->resize(200, 100);
-    button_ = new TEncartaButton(parent_.get());
+    button_ = new HoverButton(parent_.get());
     button_->move(20, 30);
     button_->SetColor(kFill);
     parent_->show();
@@ -88,7 +88,7 @@ class EncartaButtonTest : public QObject {
     button_->SetCaption("Go");
     button_->setObjectName("Renamed");
     QCOMPARE(button_->Caption(), QString("Go"));
-    TEncartaButton orphan;
+    HoverButton orphan;
     orphan.setObjectName("NoParent");
     QCOMPARE(orphan.Caption(), QString());
   }
@@ -104,32 +104,32 @@ class EncartaButtonTest : public QObject {
     QCOMPARE(At(image, 2, 2), kFill);
 
     Enter(button_);
-    QCOMPARE(button_->CurrentLook(), Look::Hover);
+    QCOMPARE(button_->CurrentLook(), Look::kHover);
     image = Render(button_);
     const Edges raised = EdgesOf(image);
-    QCOMPARE(raised.left, TEncartaButton::kEdgeLight);
-    QCOMPARE(raised.top, TEncartaButton::kEdgeLight);
-    QCOMPARE(raised.right, TEncartaButton::kEdgeDark);
-    QCOMPARE(raised.bottom, TEncartaButton::kEdgeDark);
-    QCOMPARE(At(image, 0, 0), TEncartaButton::kEdgeLight);
-    QCOMPARE(At(image, 0, 21), TEncartaButton::kEdgeDark);
-    QCOMPARE(At(image, 85, 0), TEncartaButton::kEdgeDark);
+    QCOMPARE(raised.left, HoverButton::kEdgeLight);
+    QCOMPARE(raised.top, HoverButton::kEdgeLight);
+    QCOMPARE(raised.right, HoverButton::kEdgeDark);
+    QCOMPARE(raised.bottom, HoverButton::kEdgeDark);
+    QCOMPARE(At(image, 0, 0), HoverButton::kEdgeLight);
+    QCOMPARE(At(image, 0, 21), HoverButton::kEdgeDark);
+    QCOMPARE(At(image, 85, 0), HoverButton::kEdgeDark);
     QCOMPARE(At(image, 2, 2), kOver);
 
     button_->SetColorDown(QColor(1, 2, 3));
     QTest::mousePress(button_, Qt::LeftButton, {}, QPoint(10, 10));
-    QCOMPARE(button_->CurrentLook(), Look::Pressed);
+    QCOMPARE(button_->CurrentLook(), Look::kPressed);
     image = Render(button_);
     const Edges sunken = EdgesOf(image);
-    QCOMPARE(sunken.left, TEncartaButton::kEdgeDark);
-    QCOMPARE(sunken.top, TEncartaButton::kEdgeDark);
-    QCOMPARE(sunken.right, TEncartaButton::kEdgeLight);
-    QCOMPARE(sunken.bottom, TEncartaButton::kEdgeLight);
+    QCOMPARE(sunken.left, HoverButton::kEdgeDark);
+    QCOMPARE(sunken.top, HoverButton::kEdgeDark);
+    QCOMPARE(sunken.right, HoverButton::kEdgeLight);
+    QCOMPARE(sunken.bottom, HoverButton::kEdgeLight);
     QCOMPARE(At(image, 2, 2), QColor(1, 2, 3));
 
     QTest::mouseRelease(button_, Qt::LeftButton, {}, QPoint(10, 10));
     Leave(button_);
-    QCOMPARE(button_->CurrentLook(), Look::Normal);
+    QCOMPARE(button_->CurrentLook(), Look::kNormal);
     QCOMPARE(EdgesOf(Render(button_)).left, kBorder);
   }
 
@@ -164,8 +164,8 @@ class EncartaButtonTest : public QObject {
     }
     QVERIFY(content > 10);
     for (int y = 1; y < h - 1; ++y) QCOMPARE(At(pressed, 1, y), kOver);  // fill stays
-    QCOMPARE(At(pressed, 0, h / 2), TEncartaButton::kEdgeDark);
-    QCOMPARE(At(hover, 0, h / 2), TEncartaButton::kEdgeLight);
+    QCOMPARE(At(pressed, 0, h / 2), HoverButton::kEdgeDark);
+    QCOMPARE(At(hover, 0, h / 2), HoverButton::kEdgeLight);
   }
 
   void glyph_colour_of_its_top_left_pixel_is_transparent() {
@@ -183,59 +183,59 @@ class EncartaButtonTest : public QObject {
     }
   }
 
-  // Hover, pressed, normal while OnClick runs, hover again.
+  // Hover, pressed, normal while Clicked runs, hover again.
   void complete_click_shows_each_look_in_order() {
     QStringList order;
-    connect(button_, &TEncartaButton::OnMouseDown, this,
+    connect(button_, &HoverButton::MousePressed, this,
             [&] { order << QString("down %1").arg(int(button_->CurrentLook())); });
-    connect(button_, &TEncartaButton::OnClick, this, [&](QObject* sender) {
+    connect(button_, &HoverButton::Clicked, this, [&](QObject* sender) {
       QCOMPARE(sender, button_);
       order << QString("click %1").arg(int(button_->CurrentLook()));
       QCOMPARE(EdgesOf(Render(button_)).left, kBorder);
     });
-    connect(button_, &TEncartaButton::OnMouseUp, this,
+    connect(button_, &HoverButton::MouseReleased, this,
             [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
               order << QString("up %1 %2,%3").arg(int(button)).arg(x).arg(y);
             });
     Enter(button_);
     QTest::mousePress(button_, Qt::LeftButton, {}, QPoint(10, 12));
-    QCOMPARE(button_->CurrentLook(), Look::Pressed);
+    QCOMPARE(button_->CurrentLook(), Look::kPressed);
     QTest::mouseRelease(button_, Qt::LeftButton, {}, QPoint(11, 12));
     QCOMPARE(order, QStringList({"down 1", "click 0", "up 1 11,12"}));
-    QCOMPARE(button_->CurrentLook(), Look::Hover);
-    QCOMPARE(EdgesOf(Render(button_)).left, TEncartaButton::kEdgeLight);
+    QCOMPARE(button_->CurrentLook(), Look::kHover);
+    QCOMPARE(EdgesOf(Render(button_)).left, HoverButton::kEdgeLight);
   }
 
   void release_outside_raises_only_mouse_up() {
-    QSignalSpy clicks(button_, &TEncartaButton::OnClick);
-    QSignalSpy ups(button_, &TEncartaButton::OnMouseUp);
+    QSignalSpy clicks(button_, &HoverButton::Clicked);
+    QSignalSpy ups(button_, &HoverButton::MouseReleased);
     Enter(button_);
     QTest::mousePress(button_, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(button_, Qt::LeftButton, {}, QPoint(150, 10));
     QCOMPARE(ups.count(), 1);
     QCOMPARE(clicks.count(), 0);
-    QVERIFY(button_->CurrentLook() != Look::Hover);
+    QVERIFY(button_->CurrentLook() != Look::kHover);
     Leave(button_);
-    QCOMPARE(button_->CurrentLook(), Look::Normal);
+    QCOMPARE(button_->CurrentLook(), Look::kNormal);
   }
 
   void right_button_changes_nothing() {
-    QSignalSpy downs(button_, &TEncartaButton::OnMouseDown);
-    QSignalSpy clicks(button_, &TEncartaButton::OnClick);
+    QSignalSpy downs(button_, &HoverButton::MousePressed);
+    QSignalSpy clicks(button_, &HoverButton::Clicked);
     Enter(button_);
     QTest::mouseClick(button_, Qt::RightButton, {}, QPoint(10, 10));
-    QCOMPARE(button_->CurrentLook(), Look::Hover);
+    QCOMPARE(button_->CurrentLook(), Look::kHover);
     QCOMPARE(downs.count(), 0);
     QCOMPARE(clicks.count(), 0);
   }
 
   void disabled_button_draws_normal_and_raises_nothing() {
-    QSignalSpy downs(button_, &TEncartaButton::OnMouseDown);
-    QSignalSpy ups(button_, &TEncartaButton::OnMouseUp);
-    QSignalSpy clicks(button_, &TEncartaButton::OnClick);
+    QSignalSpy downs(button_, &HoverButton::MousePressed);
+    QSignalSpy ups(button_, &HoverButton::MouseReleased);
+    QSignalSpy clicks(button_, &HoverButton::Clicked);
     Enter(button_);
     button_->setEnabled(false);  // also while hovered
-    QCOMPARE(button_->CurrentLook(), Look::Normal);
+    QCOMPARE(button_->CurrentLook(), Look::kNormal);
     Enter(button_);
     QTest::mouseClick(button_, Qt::LeftButton, {}, QPoint(10, 10));
     // The widget's own handlers too, as a disabled control may still be sent
@@ -244,18 +244,18 @@ class EncartaButtonTest : public QObject {
                       button_->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(button_, &press);
     QCOMPARE(downs.count() + ups.count() + clicks.count(), 0);
-    QCOMPARE(button_->CurrentLook(), Look::Normal);
+    QCOMPARE(button_->CurrentLook(), Look::kNormal);
     const QImage image = Render(button_);
     QCOMPARE(EdgesOf(image).left, kBorder);
     QCOMPARE(At(image, 2, 2), kFill);
     Leave(button_);
-    QCOMPARE(button_->CurrentLook(), Look::Normal);
+    QCOMPARE(button_->CurrentLook(), Look::kNormal);
   }
 
  private:
   std::unique_ptr<QWidget> parent_;
-  TEncartaButton* button_ = nullptr;
+  HoverButton* button_ = nullptr;
 };
 
-QTEST_MAIN(EncartaButtonTest)
-#include "encarta_button.moc"
+QTEST_MAIN(HoverButtonTest)
+#include "hover_button.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// TEncartaButton: a flat, self-drawn push button with three looks. Normal:
+// HoverButton: a flat, self-drawn push button with three looks. Normal:
 // fill Color, caption in the font's colour (palette ButtonText, black unless
 // set), no edge. Hover, while the pointer is over an enabled button: fill
 // ColorOver, caption ColorOverCaption, raised edge. Pressed, while the left
@@ -7,7 +7,7 @@
 // sunken edge. Every look has a one-pixel frame in ColorBorder under its edge.
 //
 // Each event switches the look and repaints at once, so that a complete click
-// shows hover, pressed, normal (while OnClick runs) and hover again while the
+// shows hover, pressed, normal (while Clicked runs) and hover again while the
 // pointer is still on the button. A disabled button draws only the normal look
 // and raises nothing.
 
@@ -18,7 +18,7 @@
 
 namespace tovalin {
 
-class TEncartaButton : public QWidget {
+class HoverButton : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(QColor Color READ Color WRITE SetColor)
@@ -30,12 +30,12 @@ class TEncartaButton : public QWidget {
   Q_PROPERTY(bool ShowCaption READ ShowCaption WRITE SetShowCaption)
 
  public:
-  enum class Look { Normal, Hover, Pressed };
+  enum class Look { kNormal, kHover, kPressed };
 
   static inline const QColor kEdgeLight{248, 244, 237};
   static inline const QColor kEdgeDark{79, 79, 79};
 
-  explicit TEncartaButton(QWidget* parent = nullptr);
+  explicit HoverButton(QWidget* parent = nullptr);
 
   // Until a caption is set, the caption follows the object name once the
   // button has a parent.
@@ -61,11 +61,11 @@ class TEncartaButton : public QWidget {
 
  signals:
   // Left button only, and only while enabled.
-  void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                   int y);
-  void OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                 int y);
-  void OnClick(QObject* sender);
+  void MousePressed(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                    int y);
+  void MouseReleased(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                     int y);
+  void Clicked(QObject* sender);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -90,7 +90,7 @@ class TEncartaButton : public QWidget {
   QColor color_over_{216, 190, 10};
   QColor color_down_{216, 190, 10};
   bool show_caption_ = true;
-  Look look_ = Look::Normal;
+  Look look_ = Look::kNormal;
   bool press_began_here_ = false;
 };
 

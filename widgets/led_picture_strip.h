@@ -1,9 +1,9 @@
 #pragma once
-// The LED picture strip LED_PICS: 24 x 52 pixels, 2 columns of 12 (out, lit)
-// by 4 rows of 13 (red, green, yellow, disabled). Each cell is a round lamp in a
-// grey, black, silver and white bezel on a teal background, the strip's
-// transparent colour. The strip is drawn here, pixel by pixel, in the 16
-// colours of the classic palette.
+// The LED picture strip: 24 x 52 pixels, 2 columns of 12 (out, lit) by 4 rows
+// of 13 (red, green, yellow, disabled). Each cell is a round lamp in a grey,
+// black, silver and white bezel on a teal background, the strip's transparent
+// colour. The strip is drawn here, pixel by pixel, in fixed colours; a lamp
+// that is out shows its colour at half strength.
 
 #include <QColor>
 #include <QImage>
@@ -20,7 +20,7 @@ inline constexpr int kLedDisabledRow = 3;
 inline const QColor kLedTeal(0, 128, 128);
 
 // Builds the strip. Its bottom-left pixel is teal.
-QImage MakeLedPics();
+QImage MakeLedPictureStrip();
 
 // The colour of a lamp's inside: row 0 to 2, out (lit false) or lit.
 QColor LedLampColor(int row, bool lit);

@@ -1,14 +1,14 @@
 #pragma once
-// TfisHotKey: one system-wide hot key. While Enabled and registered, pressing
+// GlobalHotKey: one system-wide hot key. While Enabled and registered, pressing
 // Key anywhere on the desktop, whichever application has the keyboard focus,
-// raises OnHotKey once.
+// raises Triggered once.
 //
 // On X11 the key is grabbed on the root window (with the NumLock and CapsLock
 // variants, so that the key works whatever lock is on) and the key press is
 // picked out of the application's native events. A combination that another
 // client holds, or a platform without global hot keys (Wayland, offscreen),
 // leaves the component unregistered without a word: the program goes on and
-// OnHotKey never fires.
+// Triggered never fires.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -16,7 +16,7 @@
 
 namespace tovalin {
 
-class TfisHotKey : public QObject, public QAbstractNativeEventFilter {
+class GlobalHotKey : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
   Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
   Q_PROPERTY(int Key READ Key WRITE SetKey)
@@ -29,8 +29,8 @@ class TfisHotKey : public QObject, public QAbstractNativeEventFilter {
     quint16 modifiers = 0;
   };
 
-  explicit TfisHotKey(QObject* owner = nullptr);
-  ~TfisHotKey() override;
+  explicit GlobalHotKey(QObject* owner = nullptr);
+  ~GlobalHotKey() override;
 
   bool Enabled() const { return enabled_; }
   // True registers, false unregisters.
@@ -38,8 +38,6 @@ class TfisHotKey : public QObject, public QAbstractNativeEventFilter {
   int Key() const { return key_; }
   // A changed key is unregistered and, while Enabled, the new one registered.
   void SetKey(int key);
-  // Registers when Enabled; for an owner that sets its properties first.
-  void Loaded();
 
   bool IsRegistered() const { return registered_; }
   // Valid while registered.
@@ -48,7 +46,7 @@ class TfisHotKey : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
  signals:
-  void OnHotKey(QObject* sender);
+  void Triggered(QObject* sender);
 
  private:
   void Register();

@@ -1,4 +1,4 @@
-#include "widgets/encarta_button.h"
+#include "widgets/hover_button.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -8,7 +8,7 @@
 
 namespace tovalin {
 
-TEncartaButton::TEncartaButton(QWidget* parent) : QWidget(parent) {
+HoverButton::HoverButton(QWidget* parent) : QWidget(parent) {
   color_ = palette().color(QPalette::Button);
   QFont f = font();
   f.setFamily(QStringLiteral("Arial"));
@@ -22,35 +22,35 @@ TEncartaButton::TEncartaButton(QWidget* parent) : QWidget(parent) {
   FollowName();
 }
 
-void TEncartaButton::FollowName() {
+void HoverButton::FollowName() {
   if (caption_from_name_ && parentWidget() != nullptr && caption_ != objectName()) {
     caption_ = objectName();
-    ShowLook(Look::Normal);
+    ShowLook(Look::kNormal);
   }
 }
 
-void TEncartaButton::SetCaption(const QString& caption) {
+void HoverButton::SetCaption(const QString& caption) {
   caption_from_name_ = false;
   caption_ = caption;
-  ShowLook(Look::Normal);
+  ShowLook(Look::kNormal);
 }
 
-void TEncartaButton::SetColor(const QColor& color) {
+void HoverButton::SetColor(const QColor& color) {
   color_ = color;
-  ShowLook(Look::Normal);
+  ShowLook(Look::kNormal);
 }
 
-void TEncartaButton::SetColorBorder(const QColor& color) {
+void HoverButton::SetColorBorder(const QColor& color) {
   color_border_ = color;
-  ShowLook(Look::Normal);
+  ShowLook(Look::kNormal);
 }
 
-void TEncartaButton::SetShowCaption(bool show) {
+void HoverButton::SetShowCaption(bool show) {
   show_caption_ = show;
-  ShowLook(Look::Normal);
+  ShowLook(Look::kNormal);
 }
 
-void TEncartaButton::SetGlyph(const QImage& glyph) {
+void HoverButton::SetGlyph(const QImage& glyph) {
   glyph_ = glyph;
   glyph_masked_ = QImage();
   if (!glyph_.isNull()) {
@@ -67,36 +67,36 @@ void TEncartaButton::SetGlyph(const QImage& glyph) {
   update();
 }
 
-void TEncartaButton::SetColorOverCaption(const QColor& color) {
+void HoverButton::SetColorOverCaption(const QColor& color) {
   color_over_caption_ = color;
   update();
 }
 
-void TEncartaButton::SetColorOver(const QColor& color) {
+void HoverButton::SetColorOver(const QColor& color) {
   color_over_ = color;
   update();
 }
 
-void TEncartaButton::SetColorDown(const QColor& color) {
+void HoverButton::SetColorDown(const QColor& color) {
   color_down_ = color;
   update();
 }
 
-void TEncartaButton::ShowLook(Look look) {
+void HoverButton::ShowLook(Look look) {
   look_ = look;
   repaint();
 }
 
-void TEncartaButton::paintEvent(QPaintEvent*) {
+void HoverButton::paintEvent(QPaintEvent*) {
   const int w = width();
   const int h = height();
-  const int s = look_ == Look::Pressed ? 1 : 0;
+  const int s = look_ == Look::kPressed ? 1 : 0;
   QColor fill = color_;
   QColor ink = palette().color(QPalette::ButtonText);
-  if (look_ == Look::Hover) {
+  if (look_ == Look::kHover) {
     fill = color_over_;
     ink = color_over_caption_;
-  } else if (look_ == Look::Pressed) {
+  } else if (look_ == Look::kPressed) {
     fill = color_down_;
     ink = color_over_caption_;
   }
@@ -134,9 +134,9 @@ void TEncartaButton::paintEvent(QPaintEvent*) {
   painter.fillRect(0, h - 1, w, 1, color_border_);
   painter.fillRect(0, 0, 1, h, color_border_);
   painter.fillRect(w - 1, 0, 1, h, color_border_);
-  if (look_ != Look::Normal) {
-    const QColor& top_left = look_ == Look::Hover ? kEdgeLight : kEdgeDark;
-    const QColor& bottom_right = look_ == Look::Hover ? kEdgeDark : kEdgeLight;
+  if (look_ != Look::kNormal) {
+    const QColor& top_left = look_ == Look::kHover ? kEdgeLight : kEdgeDark;
+    const QColor& bottom_right = look_ == Look::kHover ? kEdgeDark : kEdgeLight;
     painter.fillRect(0, 1, 1, h - 2, top_left);
     painter.fillRect(0, 0, w - 1, 1, top_left);
     painter.fillRect(w - 1, 0, 1, h, bottom_right);
@@ -144,35 +144,35 @@ void TEncartaButton::paintEvent(QPaintEvent*) {
   }
 }
 
-void TEncartaButton::changeEvent(QEvent* event) {
+void HoverButton::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ParentChange) {
     FollowName();
   } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
     press_began_here_ = false;
-    ShowLook(Look::Normal);
+    ShowLook(Look::kNormal);
   }
   QWidget::changeEvent(event);
 }
 
-void TEncartaButton::enterEvent(QEnterEvent*) {
+void HoverButton::enterEvent(QEnterEvent*) {
   if (isEnabled()) {
-    ShowLook(Look::Hover);
+    ShowLook(Look::kHover);
   }
 }
 
-void TEncartaButton::leaveEvent(QEvent*) { ShowLook(Look::Normal); }
+void HoverButton::leaveEvent(QEvent*) { ShowLook(Look::kNormal); }
 
-void TEncartaButton::mousePressEvent(QMouseEvent* event) {
+void HoverButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !isEnabled()) {
     return;
   }
   press_began_here_ = true;
   const QPoint pos = event->position().toPoint();
-  emit OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
-  ShowLook(Look::Pressed);
+  emit MousePressed(this, event->button(), event->modifiers(), pos.x(), pos.y());
+  ShowLook(Look::kPressed);
 }
 
-void TEncartaButton::mouseReleaseEvent(QMouseEvent* event) {
+void HoverButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !isEnabled()) {
     return;
   }
@@ -182,16 +182,16 @@ void TEncartaButton::mouseReleaseEvent(QMouseEvent* event) {
   if (click) {
     Click();
   }
-  emit OnMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y());
+  emit MouseReleased(this, event->button(), event->modifiers(), pos.x(), pos.y());
   if (QApplication::widgetAt(event->globalPosition().toPoint()) == this) {
-    ShowLook(Look::Hover);
+    ShowLook(Look::kHover);
   }
 }
 
-void TEncartaButton::Click() {
-  ShowLook(Look::Normal);
+void HoverButton::Click() {
+  ShowLook(Look::kNormal);
   if (isEnabled()) {
-    emit OnClick(this);
+    emit Clicked(this);
   }
 }
 
