@@ -7,7 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "app/advanced_panel.h"
+#include "app/advanced_search_panel.h"
 #include "tests/app/window_fixture.h"
 
 using namespace tovalin;
@@ -34,24 +34,24 @@ class WindowSavedSettingsTest : public QObject {
                   fs::copy_options::overwrite_existing);
 
     Window window(root);
-    TForm1& f = *window.form;
+    MainWindow& f = *window.form;
     QCOMPARE(f.pos(), QPoint(236, 225));
     QCOMPARE(f.size(), QSize(807, 572));
-    QCOMPARE(f.Edit1->text(), QString("W1AW"));
-    QVERIFY(f.SpeedButton2->isChecked());  // "Expand" down
+    QCOMPARE(f.Ui().call_edit->text(), QString("W1AW"));
+    QVERIFY(f.Ui().expand_button->isChecked());  // "Expand" down
     QVERIFY(f.Grid().Expand());
     QCOMPARE(f.RecordCount(), 28);
-    QVERIFY(f.AutoScroll1->isChecked());
-    QVERIFY(!f.Cleargrid1->isChecked());
-    TAdvancedPanel& p = *f.AdvancedPanel;
-    QCOMPARE(f.Panel15->pos(), QPoint(114, 161));
+    QVERIFY(f.Ui().auto_scroll_action->isChecked());
+    QVERIFY(!f.Ui().clear_grid_action->isChecked());
+    AdvancedSearchPanel& p = *f.Ui().advanced_search_panel;
+    QCOMPARE(f.Ui().advanced_search_frame->pos(), QPoint(114, 161));
     const QStringList texts = {"w5?bc", "Bill;William", "golf;course", "ger^ville",
                                "TX;LA", "787",          "E",           "45"};
     for (int n = 1; n <= 8; ++n) QCOMPARE(p.Box(n)->text(), texts[n - 1]);
     for (int n = 1; n <= 5; ++n) QCOMPARE(p.FormatBox(n)->isChecked(), n == 3);  // "2x2"
-    QVERIFY(p.firstLetterBox()->isChecked());
-    QCOMPARE(p.Label8->text(), QString("1st letter/"));
-    QCOMPARE(p.Panel24->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(p.Ui().first_letter_check->isChecked());
+    QCOMPARE(p.Ui().name_label->text(), QString("1st letter/"));
+    QCOMPARE(p.Ui().exclude_frame->palette().color(QPalette::Window), QColor(255, 0, 0));
     QVERIFY(window.dialogs->ShownDialogs().empty());
 
     QVERIFY(f.close());

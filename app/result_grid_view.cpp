@@ -1,4 +1,4 @@
-#include "app/grid_view.h"
+#include "app/result_grid_view.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -7,15 +7,12 @@
 #include <cmath>
 #include <memory>
 
+#include "app/latin1.h"
 #include "app/window_font.h"
 
 namespace tovalin {
 
 namespace {
-
-QString CellText(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsExpandColumn(int grid_col) {
   return grid_col == kColName || grid_col == kColAddress || grid_col == kColTown;
@@ -23,51 +20,49 @@ bool IsExpandColumn(int grid_col) {
 
 }  // namespace
 
-// --- TGridTableModel ---------------------------------------------------------
+// --- GridTableModel ---------------------------------------------------------
 
-TGridTableModel::TGridTableModel(GridModel* grid, QObject* parent)
+GridTableModel::GridTableModel(GridModel* grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {
   grid_->SetObserver(this);
 }
 
-TGridTableModel::~TGridTableModel() { grid_->SetObserver(nullptr); }
+GridTableModel::~GridTableModel() { grid_->SetObserver(nullptr); }
 
-int TGridTableModel::rowCount(const QModelIndex& parent) const {
+int GridTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : grid_->rowCount() - 1;
 }
 
-int TGridTableModel::columnCount(const QModelIndex& parent) const {
+int GridTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kGridColumnCount - 1;
 }
 
-QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole)
-    return CellText(grid_->cell(index.column() + 1, index.row() + 1));
+    return ToQString(grid_->cell(index.column() + 1, index.row() + 1));
   return {};
 }
 
-QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return CellText(grid_->cell(section + 1, 0));
-  return CellText(grid_->cell(0, section + 1));
+  if (orientation == Qt::Horizontal) return ToQString(grid_->cell(section + 1, 0));
+  return ToQString(grid_->cell(0, section + 1));
 }
 
-Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (grid_->Editing()) f |= Qt::ItemIsEditable;
   return f;
 }
 
-bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const QByteArray bytes = value.toString().toLatin1();
-  return grid_->setCell(index.column() + 1, index.row() + 1,
-                        std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return grid_->setCell(index.column() + 1, index.row() + 1, ToBytes(value.toString()));
 }
 
-void TGridTableModel::CellsChanged(int first_row, int last_row) {
+void GridTableModel::CellsChanged(int first_row, int last_row) {
   if (first_row <= 0) {
     emit headerDataChanged(Qt::Horizontal, 0, kGridColumnCount - 2);
     first_row = 1;
@@ -76,41 +71,39 @@ void TGridTableModel::CellsChanged(int first_row, int last_row) {
   emit dataChanged(index(first_row - 1, 0), index(last_row - 1, kGridColumnCount - 2));
 }
 
-void TGridTableModel::RowsAboutToBeAppended(int first, int last) {
+void GridTableModel::RowsAboutToBeAppended(int first, int last) {
   appending_ = true;
   beginInsertRows(QModelIndex(), first - 1, last - 1);
 }
 
-void TGridTableModel::RowsAppended(int /*first*/, int /*last*/) {
+void GridTableModel::RowsAppended(int /*first*/, int /*last*/) {
   if (!appending_) return;
   appending_ = false;
   endInsertRows();
 }
 
-void TGridTableModel::GridAboutToBeReset() { beginResetModel(); }
+void GridTableModel::GridAboutToBeReset() { beginResetModel(); }
 
-void TGridTableModel::GridReset() {
+void GridTableModel::GridReset() {
   endResetModel();
   // The view's rows start at the default height again: give back the others.
   for (int row = 1; row < grid_->rowCount(); ++row)
     if (grid_->rowHeight(row) != kDataRowHeight) emit RowHeightNeeded(row, grid_->rowHeight(row));
 }
 
-void TGridTableModel::RowHeightChanged(int row) {
-  emit RowHeightNeeded(row, grid_->rowHeight(row));
-}
-void TGridTableModel::ColumnWidthsChanged() { emit ColumnWidthsNeeded(); }
-void TGridTableModel::SelectionCleared() { emit SelectionClearNeeded(); }
-void TGridTableModel::TopRowChanged(int top_row) { emit TopRowNeeded(top_row); }
-void TGridTableModel::ExpandChanged(bool /*on*/) { emit RepaintNeeded(); }
+void GridTableModel::RowHeightChanged(int row) { emit RowHeightNeeded(row, grid_->rowHeight(row)); }
+void GridTableModel::ColumnWidthsChanged() { emit ColumnWidthsNeeded(); }
+void GridTableModel::SelectionCleared() { emit SelectionClearNeeded(); }
+void GridTableModel::TopRowChanged(int top_row) { emit TopRowNeeded(top_row); }
+void GridTableModel::ExpandChanged(bool /*on*/) { emit RepaintNeeded(); }
 
-// --- TGridCellDelegate -------------------------------------------------------
+// --- GridCellDelegate -------------------------------------------------------
 
-TGridCellDelegate::TGridCellDelegate(GridModel* grid, QObject* parent)
+GridCellDelegate::GridCellDelegate(GridModel* grid, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid) {}
 
-void TGridCellDelegate::DrawCellText(QPainter* painter, const QRect& rect, const QString& text,
-                                     bool left_aligned) {
+void GridCellDelegate::DrawCellText(QPainter* painter, const QRect& rect, const QString& text,
+                                    bool left_aligned) {
   painter->save();
   painter->setClipRect(rect);
   painter->setPen(kGridTextColor);
@@ -126,8 +119,8 @@ void TGridCellDelegate::DrawCellText(QPainter* painter, const QRect& rect, const
   painter->restore();
 }
 
-void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
   const int grid_col = index.column() + 1;
   const int grid_row = index.row() + 1;
   const bool selected = option.state & QStyle::State_Selected;
@@ -139,12 +132,12 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
       grid_->rowHeight(grid_row) != kDrawnTwoLineRowHeight)
     emit LineBreakDrawn(grid_row);
   painter->setFont(option.font);
-  DrawCellText(painter, option.rect, CellText(raw), grid_->Expand() && IsExpandColumn(grid_col));
+  DrawCellText(painter, option.rect, ToQString(raw), grid_->Expand() && IsExpandColumn(grid_col));
 }
 
-// --- TGridHeader -------------------------------------------------------------
+// --- GridHeader -------------------------------------------------------------
 
-TGridHeader::TGridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent)
+GridHeader::GridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent)
     : QHeaderView(orientation, parent), grid_(grid) {
   setSectionsClickable(false);
   setHighlightSections(false);
@@ -153,7 +146,7 @@ TGridHeader::TGridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* 
   setStyleSheet(QStringLiteral("QHeaderView { background-color: rgb(255, 255, 206); }"));
 }
 
-void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
   painter->save();
   painter->fillRect(rect, kGridFixedColor);
   painter->setPen(QColor(128, 128, 128));
@@ -165,20 +158,19 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   if (raw.empty()) return;
   painter->save();
   painter->setFont(font());
-  TGridCellDelegate::DrawCellText(painter, rect.adjusted(0, 0, -1, -1), CellText(raw), false);
+  GridCellDelegate::DrawCellText(painter, rect.adjusted(0, 0, -1, -1), ToQString(raw), false);
   painter->restore();
 }
 
-// --- TStringGridView ---------------------------------------------------------
+// --- ResultGridView ---------------------------------------------------------
 
-TStringGridView::TStringGridView(GridModel* grid, QWidget* parent)
+ResultGridView::ResultGridView(GridModel* grid, QWidget* parent)
     : QTableView(parent),
       grid_(grid),
-      table_(new TGridTableModel(grid, this)),
-      delegate_(new TGridCellDelegate(grid, this)),
-      top_header_(new TGridHeader(Qt::Horizontal, grid, this)),
-      side_header_(new TGridHeader(Qt::Vertical, grid, this)) {
-  setObjectName("StringGrid1");
+      table_(new GridTableModel(grid, this)),
+      delegate_(new GridCellDelegate(grid, this)),
+      top_header_(new GridHeader(Qt::Horizontal, grid, this)),
+      side_header_(new GridHeader(Qt::Vertical, grid, this)) {
   setFont(WindowFont(8));
   setHorizontalHeader(top_header_);
   setVerticalHeader(side_header_);
@@ -208,28 +200,27 @@ TStringGridView::TStringGridView(GridModel* grid, QWidget* parent)
   p.setColor(QPalette::Text, kGridTextColor);
   setPalette(p);
 
-  connect(table_, &TGridTableModel::RowHeightNeeded, this, &TStringGridView::OnRowHeightNeeded);
-  connect(table_, &TGridTableModel::ColumnWidthsNeeded, this, &TStringGridView::ApplyColumnWidths);
-  connect(table_, &TGridTableModel::SelectionClearNeeded, this,
-          &TStringGridView::ClearViewSelection);
-  connect(table_, &TGridTableModel::TopRowNeeded, this, &TStringGridView::ScrollToGridRow);
-  connect(table_, &TGridTableModel::RepaintNeeded, viewport(), qOverload<>(&QWidget::update));
+  connect(table_, &GridTableModel::RowHeightNeeded, this, &ResultGridView::OnRowHeightNeeded);
+  connect(table_, &GridTableModel::ColumnWidthsNeeded, this, &ResultGridView::ApplyColumnWidths);
+  connect(table_, &GridTableModel::SelectionClearNeeded, this, &ResultGridView::ClearViewSelection);
+  connect(table_, &GridTableModel::TopRowNeeded, this, &ResultGridView::ScrollToGridRow);
+  connect(table_, &GridTableModel::RepaintNeeded, viewport(), qOverload<>(&QWidget::update));
   // The drawing rule changes a row's height while the grid paints: do it
   // after the paint.
   connect(
-      delegate_, &TGridCellDelegate::LineBreakDrawn, this,
+      delegate_, &GridCellDelegate::LineBreakDrawn, this,
       [this](int row) {
         if (row < grid_->rowCount()) grid_->setRowHeight(row, kDrawnTwoLineRowHeight);
       },
       Qt::QueuedConnection);
-  connect(top_header_, &QHeaderView::sectionResized, this, &TStringGridView::OnSectionResized);
+  connect(top_header_, &QHeaderView::sectionResized, this, &ResultGridView::OnSectionResized);
 
   grid_->SetMeasure(FontMeasure());
   for (int row = 1; row < grid_->rowCount(); ++row) OnRowHeightNeeded(row, grid_->rowHeight(row));
   ApplyColumnWidths();
 }
 
-MeasureText TStringGridView::FontMeasure() const {
+MeasureText ResultGridView::FontMeasure() const {
   // Cells hold 8-bit text: a table of the advance of each of the 256 bytes
   // makes measuring a cell a sum over its bytes, cheap enough to fit the
   // columns after every row a scan adds. (The text is measured as one line,
@@ -245,7 +236,7 @@ MeasureText TStringGridView::FontMeasure() const {
   };
 }
 
-void TStringGridView::ApplyColumnWidths() {
+void ResultGridView::ApplyColumnWidths() {
   programmatic_ = true;
   for (int col = 1; col < kGridColumnCount; ++col)
     top_header_->resizeSection(col - 1, grid_->columnWidth(col));
@@ -254,7 +245,7 @@ void TStringGridView::ApplyColumnWidths() {
   updateGeometries();
 }
 
-void TStringGridView::ClearViewSelection() {
+void ResultGridView::ClearViewSelection() {
   if (!selectionModel()) return;
   programmatic_ = true;
   selectionModel()->clearCurrentIndex();
@@ -262,7 +253,7 @@ void TStringGridView::ClearViewSelection() {
   programmatic_ = false;
 }
 
-void TStringGridView::EndEditing() {
+void ResultGridView::EndEditing() {
   if (state() != QAbstractItemView::EditingState) return;
   if (QWidget* editor = indexWidget(currentIndex())) {
     commitData(editor);
@@ -270,7 +261,7 @@ void TStringGridView::EndEditing() {
   }
 }
 
-void TStringGridView::ScrollToGridRow(int top) {
+void ResultGridView::ScrollToGridRow(int top) {
   if (top < 1) top = 1;
   // Rows may have been added since the last layout: bring the scroll range up
   // to date first.
@@ -279,20 +270,20 @@ void TStringGridView::ScrollToGridRow(int top) {
   verticalScrollBar()->setValue(top - 1);
 }
 
-void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void ResultGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   if (programmatic_ || !current.isValid()) return;
-  emit SelectCell(current.column() + 1, current.row() + 1);
+  emit CellSelected(current.column() + 1, current.row() + 1);
   emit CellClicked();
 }
 
-void TStringGridView::OnRowHeightNeeded(int grid_row, int height) {
+void ResultGridView::OnRowHeightNeeded(int grid_row, int height) {
   if (grid_row <= 0) return;  // the header row keeps its 17 pixels
   if (grid_row - 1 >= table_->rowCount()) return;
   side_header_->resizeSection(grid_row - 1, height);
 }
 
-void TStringGridView::OnSectionResized(int logical_index, int /*old_size*/, int new_size) {
+void ResultGridView::OnSectionResized(int logical_index, int /*old_size*/, int new_size) {
   if (programmatic_) return;
   programmatic_ = true;
   grid_->setColumnWidth(logical_index + 1, new_size);

@@ -1,5 +1,5 @@
 #pragma once
-// StringGrid1: the result grid model shown in a QTableView. Row 0 of the model
+// The result grid: the grid model shown in a QTableView. Row 0 of the model
 // is the fixed header row (the horizontal header), column 0 the fixed empty
 // column (the vertical header); data cells are model rows 1.. and columns
 // 1..10. The view follows the model through its observer; every rule stays in
@@ -21,13 +21,11 @@ inline const QColor kGridCellColor(255, 255, 206);
 inline const QColor kGridFixedColor(230, 216, 173);
 
 // The model's cells as a Qt table (header row and fixed column left out).
-class TGridTableModel : public QAbstractTableModel, public GridObserver {
+class GridTableModel : public QAbstractTableModel, public GridObserver {
   Q_OBJECT
  public:
-  explicit TGridTableModel(GridModel* grid, QObject* parent = nullptr);
-  ~TGridTableModel() override;
-
-  GridModel& Grid() const { return *grid_; }
+  explicit GridTableModel(GridModel* grid, QObject* parent = nullptr);
+  ~GridTableModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -63,10 +61,10 @@ class TGridTableModel : public QAbstractTableModel, public GridObserver {
 // Draws every cell by the grid's rule: the background the grid chose, navy
 // text 2 pixels below the top, lines broken at carriage returns, centred, or
 // left-aligned in the Name, Address and Town columns while Expand is on.
-class TGridCellDelegate : public QStyledItemDelegate {
+class GridCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  explicit TGridCellDelegate(GridModel* grid, QObject* parent = nullptr);
+  explicit GridCellDelegate(GridModel* grid, QObject* parent = nullptr);
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
 
@@ -83,10 +81,10 @@ class TGridCellDelegate : public QStyledItemDelegate {
 };
 
 // The fixed header row and the fixed column, drawn in the fixed colour.
-class TGridHeader : public QHeaderView {
+class GridHeader : public QHeaderView {
   Q_OBJECT
  public:
-  TGridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent);
+  GridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent);
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
@@ -95,13 +93,10 @@ class TGridHeader : public QHeaderView {
   GridModel* grid_;
 };
 
-class TStringGridView : public QTableView {
+class ResultGridView : public QTableView {
   Q_OBJECT
  public:
-  explicit TStringGridView(GridModel* grid, QWidget* parent = nullptr);
-
-  GridModel& Grid() const { return *grid_; }
-  TGridTableModel* TableModel() const { return table_; }
+  explicit ResultGridView(GridModel* grid, QWidget* parent = nullptr);
 
   // Applies the model's column widths (column 0 is the fixed column's width).
   void ApplyColumnWidths();
@@ -116,7 +111,7 @@ class TStringGridView : public QTableView {
 
  signals:
   // The user selected a cell (grid coordinates: column 1..10, row 1..).
-  void SelectCell(int col, int row);
+  void CellSelected(int col, int row);
   // A click on a data cell or a move of the current cell by the user.
   void CellClicked();
 
@@ -128,10 +123,10 @@ class TStringGridView : public QTableView {
   void OnSectionResized(int logical_index, int old_size, int new_size);
 
   GridModel* grid_;
-  TGridTableModel* table_;
-  TGridCellDelegate* delegate_;
-  TGridHeader* top_header_;
-  TGridHeader* side_header_;
+  GridTableModel* table_;
+  GridCellDelegate* delegate_;
+  GridHeader* top_header_;
+  GridHeader* side_header_;
   bool programmatic_ = false;  // selection and widths changed by the program
 };
 

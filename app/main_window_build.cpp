@@ -1,5 +1,5 @@
-// "Create Database" in the window: the command, and the build panel (Panel9)
-// that shows the build's eight processes through the build callbacks.
+// "Create Database" in the window: the command, and the build panel over the
+// tool bar that shows the build's eight processes through the build callbacks.
 //
 // The panel's pauses (the blinking caption, the flashed notice, the second
 // after a process, the two seconds at the end) let every event except user
@@ -12,8 +12,8 @@
 #include <QLineEdit>
 
 #include "app/dialogs.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
-#include "app/speed_button.h"
 #include "app/window_wait.h"
 #include "core/importer/create_database.h"
 #include "grid/grid_model.h"
@@ -23,12 +23,6 @@
 namespace tovalin {
 
 namespace {
-
-double g_pause_scale = 1.0;
-
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool EndsWithPause(int process) {
   return process == 2 || process == 3 || process == 4 || process == 6 || process == 8;
@@ -40,15 +34,16 @@ bool EndsWithPause(int process) {
 constexpr QPoint kPointerBuildConfirm{-25, 35};
 constexpr QPoint kPointerBuildWarning{10, 35};
 
-class WindowBuildCallbacks : public BuildCallbacks {
+class BuildPanelCallbacks : public BuildCallbacks {
  public:
-  explicit WindowBuildCallbacks(TForm1& form) : form_(form) {}
+  explicit BuildPanelCallbacks(MainWindow& window)
+      : window_(window), ui_(window.ui_), slice_(window.timings_.time_slice_ms) {}
 
   void OnProcessStarted(int number, std::string_view caption, std::string_view description,
                         std::optional<uint64_t> scale) override {
     PauseAfterProcess();
     process_ = number;
-    PieProgressBar* bar = form_.PieProgressBar1;
+    PieProgressBar* bar = ui_.build_progress;
     bar->SetPosition(0);
     // The callbacks report whole percentages, so the bar's full mark stays
     // at 100 whatever the process measures.
@@ -56,111 +51,112 @@ class WindowBuildCallbacks : public BuildCallbacks {
       bar->SetTextUnit("?");
     else if (number == 6 || number == 8)
       bar->SetTextUnit("%");
-    form_.ProcessLabel(Latin1(caption), Latin1(description));
+    window_.ShowProcess(ToQString(caption), ToQString(description));
   }
 
   void OnProgress(int percent) override {
-    form_.PieProgressBar1->SetPosition(percent);
+    ui_.build_progress->SetPosition(percent);
     if (slice_.Due()) ProcessPendingEvents();
   }
 
   void OnNotice(std::string_view text) override {
-    QLabel* label = form_.Label3;
-    label->setText(Latin1(text));
+    QLabel* label = ui_.process_description;
+    label->setText(ToQString(text));
     for (int i = 0; i < 2; ++i) {
       label->show();
-      TForm1::Pause(500);
+      window_.Pause(500);
       label->hide();
-      TForm1::Pause(250);
+      window_.Pause(250);
     }
     label->show();
-    TForm1::Pause(3000);
+    window_.Pause(3000);
   }
 
   void OnFatalError(std::string_view message, BuildErrorKind kind) override {
-    const QString text = Latin1(message);
+    const QString text = ToQString(message);
     switch (kind) {
       case BuildErrorKind::kWarning:
-        form_.MovePointer(kPointerBuildWarning);
-        form_.Dlg().Warning(&form_, text);
+        window_.MovePointer(kPointerBuildWarning);
+        window_.dialogs_->Warning(&window_, text);
         break;
       case BuildErrorKind::kPlain:
-        form_.Dlg().Message(&form_, text);
+        window_.dialogs_->Message(&window_, text);
         break;
       case BuildErrorKind::kIoError:
-        form_.ShowError(text);
+        window_.ShowError(text);
         break;
     }
   }
 
   void OnFinished() override {
     PauseAfterProcess();
-    form_.PieProgressBar1->SetPosition(0);
-    form_.LED1->SetLit(false);
-    form_.Label4->clear();
-    form_.Label3->setText(Latin1(kProcessingEndText));
-    TForm1::Pause(2000);
-    form_.Panel9->hide();
+    ui_.build_progress->SetPosition(0);
+    ui_.build_led->SetLit(false);
+    ui_.process_caption->clear();
+    ui_.process_description->setText(ToQString(kProcessingEndText));
+    window_.Pause(2000);
+    ui_.build_panel->hide();
   }
 
  private:
   void PauseAfterProcess() {
-    if (EndsWithPause(process_)) TForm1::Pause(1000);
+    if (EndsWithPause(process_)) window_.Pause(1000);
     process_ = 0;
   }
 
-  TForm1& form_;
+  MainWindow& window_;
+  const MainWindowUi& ui_;
   TimeSlice slice_;
   int process_ = 0;
 };
 
-void TForm1::SetPauseScale(double scale) { g_pause_scale = scale; }
-
-void TForm1::Pause(int milliseconds) {
-  WaitMilliseconds(static_cast<int>(milliseconds * g_pause_scale), false);
+void MainWindow::Pause(int milliseconds) const {
+  WaitMilliseconds(static_cast<int>(milliseconds * timings_.pause_scale), false);
 }
 
-void TForm1::ProcessLabel(const QString& caption, const QString& description) {
-  Label3->setText(description);
-  Label3->show();
-  Label4->setText(caption);
+// The process's description, then its caption blinking three times.
+void MainWindow::ShowProcess(const QString& caption, const QString& description) {
+  ui_.process_description->setText(description);
+  ui_.process_description->show();
+  ui_.process_caption->setText(caption);
   for (int i = 0; i < 3; ++i) {
-    Label4->show();
+    ui_.process_caption->show();
     Pause(250);
-    Label4->hide();
+    ui_.process_caption->hide();
     Pause(250);
   }
-  Label4->show();
+  ui_.process_caption->show();
   ProcessPendingEvents();
 }
 
-void TForm1::SpeedButton7Click() {
+void MainWindow::OnCreateDatabaseClicked() {
   ClearSelection();
-  // The database may not be rewritten under a running search.
-  if (SearchRunning() || build_running_) return;
+  // The database may not be rewritten under a running search, nor under one
+  // that is winding down.
+  if (scan_.Busy() || build_running_) return;
   if (!FccFilesPresent(folder_.FccDir())) {
-    dialogs_->Message(this, Latin1(kFccFilesMissingMessage));
+    dialogs_->Message(this, ToQString(kFccFilesMissingMessage));
     return;
   }
   MovePointer(kPointerBuildConfirm);
   const std::string date = GetFileDateText(folder_.Fcc(kEnFile));
-  if (!dialogs_->Confirm(this, Latin1(BuildConfirmationText(date)))) return;
+  if (!dialogs_->Confirm(this, ToQString(BuildConfirmationText(date)))) return;
   RunBuild();
 }
 
-void TForm1::RunBuild() {
+void MainWindow::RunBuild() {
   build_running_ = true;
   BlockInput(true);
   // The labels show nothing until the first process reports.
-  Label4->clear();
-  Label3->clear();
-  Panel9->show();
-  Panel9->raise();
-  LED1->SetLit(true);
-  PieProgressBar1->SetPosition(0);
+  ui_.process_caption->clear();
+  ui_.process_description->clear();
+  ui_.build_panel->show();
+  ui_.build_panel->raise();
+  ui_.build_led->SetLit(true);
+  ui_.build_progress->SetPosition(0);
   ProcessPendingEvents();
 
-  WindowBuildCallbacks callbacks(*this);
+  BuildPanelCallbacks callbacks(*this);
   PositionIndex positions;
   const BuildResult result =
       CreateDatabase(folder_.FccDir(), callbacks, &record_count_, &positions);
@@ -171,19 +167,19 @@ void TForm1::RunBuild() {
   build_running_ = false;
   if (result.ok) return;
   // The previous database and index are untouched and stay searchable.
-  Panel9->hide();
-  LED1->SetLit(false);
-  PieProgressBar1->SetPosition(0);
+  ui_.build_panel->hide();
+  ui_.build_led->SetLit(false);
+  ui_.build_progress->SetPosition(0);
   if (result.kind != BuildErrorKind::kIoError) EndProgram();
 }
 
-void TForm1::EndProgram() {
+void MainWindow::EndProgram() {
   program_ended_ = true;
   hide();
   QCoreApplication::exit(1);
 }
 
-bool TForm1::IsUserInput(const QEvent* event) {
+bool MainWindow::IsUserInput(const QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -204,7 +200,7 @@ bool TForm1::IsUserInput(const QEvent* event) {
   }
 }
 
-void TForm1::BlockInput(bool block) {
+void MainWindow::BlockInput(bool block) {
   // The window stays drawn as it is (a disabled Qt window would grey the build
   // panel out); its input is dropped instead.
   if (block == input_blocked_) return;

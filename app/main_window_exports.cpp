@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "app/dialogs.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "grid/grid_exports.h"
 #include "grid/grid_model.h"
@@ -21,11 +22,10 @@ constexpr QPoint kPointerExportWarning{10, 35};
 
 }  // namespace
 
-void TForm1::ApplyExport(const ExportOutcome& outcome) {
+void MainWindow::ApplyExport(const ExportOutcome& outcome) {
   switch (outcome.kind) {
     case ExportOutcome::Kind::kText:
-      QGuiApplication::clipboard()->setText(
-          QString::fromLatin1(outcome.text.data(), static_cast<qsizetype>(outcome.text.size())));
+      QGuiApplication::clipboard()->setText(ToQString(outcome.text));
       break;
     case ExportOutcome::Kind::kWarning:
       MovePointer(kPointerExportWarning);
@@ -36,39 +36,40 @@ void TForm1::ApplyExport(const ExportOutcome& outcome) {
   }
 }
 
-void TForm1::CopyCell1Click() {
+void MainWindow::OnCopyCell() {
   ApplyExport(CopyCellText(*grid_));
   ClearSelection();
-  Edit1->setFocus();
+  ui_.call_edit->setFocus();
 }
 
-void TForm1::Copytoclipboard1Click() {
+void MainWindow::OnCopyRow() {
   ApplyExport(CopyRowText(*grid_));
   ClearSelection();
-  Edit1->setFocus();
+  ui_.call_edit->setFocus();
 }
 
-void TForm1::CopyToClipMail1Click() {
+void MainWindow::OnCopyMailing() {
   ApplyExport(CopyMailingText(*grid_));
   ClearSelection();
-  Edit1->setFocus();
+  ui_.call_edit->setFocus();
 }
 
-void TForm1::CopyAddress1Click() { ApplyExport(CopyAddressText(*grid_)); }
+void MainWindow::OnCopyAddress() { ApplyExport(CopyAddressText(*grid_)); }
 
-void TForm1::SaveGrid1Click() {
-  SaveDialog1->initialDir = QDir::currentPath();
-  SaveDialog1->filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
-  SaveDialog1->fileName = "*.txt";
-  SaveDialog1->defaultExt.clear();
-  SaveDialog1->overwritePrompt = false;
-  if (const std::optional<QString> path = dialogs_->SaveFile(this, *SaveDialog1)) {
+void MainWindow::OnSaveGrid() {
+  SaveDialogSettings& dialog = *ui_.save_dialog;
+  dialog.initial_dir = QDir::currentPath();
+  dialog.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+  dialog.file_name = "*.txt";
+  dialog.default_ext.clear();
+  dialog.overwrite_prompt = false;
+  if (const std::optional<QString> path = dialogs_->SaveFile(this, dialog)) {
     std::string error;
     if (!SaveGridToFile(*grid_, std::filesystem::path(path->toStdString()), &error))
       ShowError(QString::fromStdString(error));
   }
   ClearSelection();
-  Edit1->setFocus();
+  ui_.call_edit->setFocus();
 }
 
 }  // namespace tovalin
