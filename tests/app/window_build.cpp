@@ -20,7 +20,7 @@ using namespace tovalin::test;
 
 namespace {
 
-const QString kFccGen = QStringLiteral(TOVALIN_BIN_DIR "/fccgen");
+const QString kFccGen = QStringLiteral(TOVALIN_FCCGEN);
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
