@@ -187,28 +187,27 @@ void AdvancedSearchPanel::OnCloseClicked() {
 
 // --- Help panels ------------------------------------------------------------
 
-void AdvancedSearchPanel::OnCriteriaHelpToggled() {
-  if (ui_.criteria_help_button->isChecked()) {
-    ui_.first_names_button->SetDown(false);
-    ui_.first_names->hide();
-    ui_.criteria_help->move(width() / 2 - ui_.criteria_help->width() / 2, kHelpTop);
-    ui_.criteria_help->show();
-    ui_.criteria_help->raise();
-  } else {
-    ui_.criteria_help->hide();
+// At most one help panel shows: a button that goes down raises the other one
+// and hides its panel.
+void AdvancedSearchPanel::ToggleHelp(CommandButton* button, QWidget* help,
+                                     CommandButton* other_button, QWidget* other_help) {
+  if (!button->isChecked()) {
+    help->hide();
+    return;
   }
+  other_button->SetDown(false);
+  other_help->hide();
+  help->move(width() / 2 - help->width() / 2, kHelpTop);
+  help->show();
+  help->raise();
+}
+
+void AdvancedSearchPanel::OnCriteriaHelpToggled() {
+  ToggleHelp(ui_.criteria_help_button, ui_.criteria_help, ui_.first_names_button, ui_.first_names);
 }
 
 void AdvancedSearchPanel::OnFirstNamesToggled() {
-  if (ui_.first_names_button->isChecked()) {
-    ui_.criteria_help_button->SetDown(false);
-    ui_.criteria_help->hide();
-    ui_.first_names->move(width() / 2 - ui_.first_names->width() / 2, kHelpTop);
-    ui_.first_names->show();
-    ui_.first_names->raise();
-  } else {
-    ui_.first_names->hide();
-  }
+  ToggleHelp(ui_.first_names_button, ui_.first_names, ui_.criteria_help_button, ui_.criteria_help);
 }
 
 void AdvancedSearchPanel::CloseCriteriaHelp() {

@@ -17,6 +17,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "app/command_button.h"
@@ -191,18 +193,29 @@ class AdvancedSearchPanel : public QWidget {
   bool AnyBoxFilled() const;
   // Stops the running "Search" or "Similar", as a second press of its button does.
   void StopScan();
+  void ToggleHelp(CommandButton* button, QWidget* help, CommandButton* other_button,
+                  QWidget* other_help);
   // advanced_search_panel_scans.cpp
   AdvancedBoxes BoxTexts() const;
   // False, after the warning and with the call box emptied, when the database
   // is not built.
   bool DatabaseReady(const std::filesystem::path& database);
-  // The frame both scans share: the running look ("Searching" on the button,
-  // the call box and the criterion boxes disabled, the blink), the scan through
-  // the window's WindowScan with the progress shown at every turn, each
-  // accepted line added to the grid and the columns fitted, and the idle look
-  // again at a stop.
-  ScanResult RunScan(ScanKind kind, CommandButton* button, const QString& idle_caption,
-                     QTimer* blink_timer, const WindowScan::CoreScan& scan);
+  // The core scan one of the two buttons runs over the boxes' texts.
+  using BoxScan =
+      std::function<ScanResult(const std::filesystem::path& database, const AdvancedBoxes& boxes,
+                               const ScanHooks& hooks, const LineSink& accepted)>;
+  // A press of "Search" or "Similar", by the rule at the top of
+  // advanced_search_panel_scans.cpp. boxes_allow_scan checks the boxes and
+  // shows why they do not allow one. When the press starts a scan: the running
+  // look ("Searching" on the button, the call box and the criterion boxes
+  // disabled, the blink), the scan through the window's WindowScan with the
+  // progress shown at every turn, each accepted line added to the grid and the
+  // columns fitted, the idle look again at a stop; then the scan's result.
+  // Nothing when the press starts no scan.
+  std::optional<ScanResult> PressScanButton(ScanKind kind, CommandButton* button,
+                                            const QString& idle_caption, QTimer* blink_timer,
+                                            const std::function<bool()>& boxes_allow_scan,
+                                            const BoxScan& scan);
   void EndScanLook(CommandButton* button, const QString& idle_caption, QTimer* blink_timer);
 
   AdvancedSearchHost& host_;

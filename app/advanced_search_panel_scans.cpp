@@ -41,9 +41,20 @@ bool AdvancedSearchPanel::DatabaseReady(const std::filesystem::path& database) {
   return false;
 }
 
-ScanResult AdvancedSearchPanel::RunScan(ScanKind kind, CommandButton* button,
-                                        const QString& idle_caption, QTimer* blink_timer,
-                                        const WindowScan::CoreScan& scan) {
+std::optional<ScanResult> AdvancedSearchPanel::PressScanButton(
+    ScanKind kind, CommandButton* button, const QString& idle_caption, QTimer* blink_timer,
+    const std::function<bool()>& boxes_allow_scan, const BoxScan& scan) {
+  WindowScan& window_scan = host_.Scan();
+  if (window_scan.Busy() && !window_scan.Running(kind)) return std::nullopt;
+  if (!boxes_allow_scan()) return std::nullopt;
+  if (window_scan.Running(kind)) {  // the second press
+    window_scan.Stop();
+    return std::nullopt;
+  }
+  const std::filesystem::path database = host_.Database();
+  if (!DatabaseReady(database)) return std::nullopt;
+  const AdvancedBoxes boxes = BoxTexts();
+
   button->setText("Searching");
   host_.LookupCallEdit().setEnabled(false);
   blink_timer->start();
@@ -61,7 +72,12 @@ ScanResult AdvancedSearchPanel::RunScan(ScanKind kind, CommandButton* button,
   };
   // A stop returns the panel to idle at once; the scan ends at its next line.
   callbacks.on_stop = [=, this] { EndScanLook(button, idle_caption, blink_timer); };
-  return host_.Scan().Run(kind, scan, callbacks);
+  return window_scan.Run(
+      kind,
+      [&](const ScanHooks& hooks, const LineSink& accepted) {
+        return scan(database, boxes, hooks, accepted);
+      },
+      callbacks);
 }
 
 void AdvancedSearchPanel::EndScanLook(CommandButton* button, const QString& idle_caption,
@@ -76,43 +92,38 @@ void AdvancedSearchPanel::EndScanLook(CommandButton* button, const QString& idle
 }
 
 void AdvancedSearchPanel::RunAdvancedSearch() {
-  WindowScan& scan = host_.Scan();
-  if (scan.Busy() && !scan.Running(ScanKind::kAdvanced)) return;
-  switch (CheckAdvancedBoxes(BoxTexts())) {
-    case AdvancedCheck::kNothingToSearch:
-      return;
-    case AdvancedCheck::kSpecialCharacters:
-      host_.Warn(ToQString(kNoticeQuoteAndStar), kPointerSpecialChars);
-      return;
-    case AdvancedCheck::kProceed:
-      break;
-  }
-  if (scan.Running(ScanKind::kAdvanced)) {
-    scan.Stop();
-    return;
-  }
-  const std::filesystem::path database = host_.Database();
-  if (!DatabaseReady(database)) return;
-
-  const AdvancedBoxes boxes = BoxTexts();
-  const ScanResult result =
-      RunScan(ScanKind::kAdvanced, ui_.search_button, "Search", ui_.search_blink_timer,
-              [&](const ScanHooks& hooks, const LineSink& accepted) {
-                return RunAdvancedScan(database, boxes, switches_, hooks, accepted);
-              });
+  const std::optional<ScanResult> result = PressScanButton(
+      ScanKind::kAdvanced, ui_.search_button, "Search", ui_.search_blink_timer,
+      [this] {
+        switch (CheckAdvancedBoxes(BoxTexts())) {
+          case AdvancedCheck::kNothingToSearch:
+            return false;
+          case AdvancedCheck::kSpecialCharacters:
+            host_.Warn(ToQString(kNoticeQuoteAndStar), kPointerSpecialChars);
+            return false;
+          case AdvancedCheck::kProceed:
+            break;
+        }
+        return true;
+      },
+      [this](const std::filesystem::path& database, const AdvancedBoxes& boxes,
+             const ScanHooks& hooks, const LineSink& accepted) {
+        return RunAdvancedScan(database, boxes, switches_, hooks, accepted);
+      });
+  if (!result) return;
 
   // A stop, the position-pattern notice and a read error end the scan early:
   // no "Not found" row follows.
-  bool ended_early = result.end == ScanEnd::kStopped;
-  if (result.end == ScanEnd::kNotice) {
-    host_.Warn(ToQString(result.message), kPointerSpecialChars);
+  bool ended_early = result->end == ScanEnd::kStopped;
+  if (result->end == ScanEnd::kNotice) {
+    host_.Warn(ToQString(result->message), kPointerSpecialChars);
     ended_early = true;
-  } else if (result.end == ScanEnd::kReadError) {
-    host_.ShowError(ToQString(result.message));
+  } else if (result->end == ScanEnd::kReadError) {
+    host_.ShowError(ToQString(result->message));
     ended_early = true;
   }
   host_.GridAutoScroll();
-  if (ended_early || result.Found() || host_.RecordFound())
+  if (ended_early || result->Found() || host_.RecordFound())
     host_.SetRecordFound(false);
   else
     host_.GridAddNotFoundRow(host_.LookupCallEdit().text());
@@ -127,36 +138,33 @@ void AdvancedSearchPanel::RunAdvancedSearch() {
 // box's only within the letter groups, narrowed by the other boxes. No "Not
 // found" row.
 void AdvancedSearchPanel::RunSimilarSearch() {
-  WindowScan& scan = host_.Scan();
-  if (scan.Busy() && !scan.Running(ScanKind::kSimilar)) return;
-  const std::string criterion(Trim(ToBytes(ui_.call_edit->text())));
-  if (ToQString(criterion) != ui_.call_edit->text()) ui_.call_edit->setText(ToQString(criterion));
-  switch (CheckSimilarCriterion(criterion)) {
-    case SimilarCheck::kNothingToSearch:
-      return;
-    case SimilarCheck::kTooShort:
-      host_.Warn(ToQString(kNoticeInvalidSimilarCall), kPointerSpecialChars);
-      return;
-    case SimilarCheck::kSpecialCharacters:
-      host_.Warn(ToQString(kNoticeSpecialInCall), kPointerSpecialChars);
-      return;
-    case SimilarCheck::kProceed:
-      break;
-  }
-  if (scan.Running(ScanKind::kSimilar)) {
-    scan.Stop();
-    return;
-  }
-  const std::filesystem::path database = host_.Database();
-  if (!DatabaseReady(database)) return;
-
-  const AdvancedBoxes boxes = BoxTexts();
-  const ScanResult result =
-      RunScan(ScanKind::kSimilar, ui_.similar_button, "Similar", ui_.similar_blink_timer,
-              [&](const ScanHooks& hooks, const LineSink& accepted) {
-                return RunSimilarScan(database, criterion, boxes, switches_, hooks, accepted);
-              });
-  if (result.end == ScanEnd::kReadError) host_.ShowError(ToQString(result.message));
+  std::string criterion;
+  const std::optional<ScanResult> result = PressScanButton(
+      ScanKind::kSimilar, ui_.similar_button, "Similar", ui_.similar_blink_timer,
+      [this, &criterion] {
+        criterion = std::string(Trim(ToBytes(ui_.call_edit->text())));
+        if (ToQString(criterion) != ui_.call_edit->text())
+          ui_.call_edit->setText(ToQString(criterion));
+        switch (CheckSimilarCriterion(criterion)) {
+          case SimilarCheck::kNothingToSearch:
+            return false;
+          case SimilarCheck::kTooShort:
+            host_.Warn(ToQString(kNoticeInvalidSimilarCall), kPointerSpecialChars);
+            return false;
+          case SimilarCheck::kSpecialCharacters:
+            host_.Warn(ToQString(kNoticeSpecialInCall), kPointerSpecialChars);
+            return false;
+          case SimilarCheck::kProceed:
+            break;
+        }
+        return true;
+      },
+      [this, &criterion](const std::filesystem::path& database, const AdvancedBoxes& boxes,
+                         const ScanHooks& hooks, const LineSink& accepted) {
+        return RunSimilarScan(database, criterion, boxes, switches_, hooks, accepted);
+      });
+  if (!result) return;
+  if (result->end == ScanEnd::kReadError) host_.ShowError(ToQString(result->message));
 
   EndScanLook(ui_.similar_button, "Similar", ui_.similar_blink_timer);
   host_.LookupCallEdit().setEnabled(true);

@@ -13,6 +13,7 @@
 
 #include "app/advanced_search_panel.h"
 #include "app/dialogs.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "grid/grid_model.h"
 #include "tests/app/scripted_dialogs.h"
@@ -64,7 +65,7 @@ class PanelFixture {
     QStringList cells;
     const GridModel& grid = form->Grid();
     for (int row = 1; row < grid.rowCount() - 1; ++row)
-      cells << QString::fromLatin1(grid.cell(col, row).c_str());
+      cells << ToQString(grid.cell(col, row));
     return cells;
   }
   QStringList Calls() const { return Column(1); }
