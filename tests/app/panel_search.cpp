@@ -98,6 +98,7 @@ class PanelSearchTest : public QObject {
   void databaseGoneBeforeTheScanReadsIt();
   void secondPressStopsWithoutNotFoundRow();
   void closeStopsAndNestedScanRefused();
+  void noLookupDuringAPanelScan();
   void filterChangeAppliesDuringScan();
   void similarSearch_data();
   void similarSearch();
@@ -135,6 +136,9 @@ void PanelSearchTest::advancedSearch_data() {
       << Boxes{"wa5?az"} << false << "" << QStringList{"WA5BAZ", "WA5CAZ"};
   QTest::newRow("W?5?AZ: a second ? never matches")
       << Boxes{"W?5?AZ"} << false << "" << QStringList{"Not found"};
+  // A character beyond Latin-1 is no "?": the text matches nothing.
+  QTest::newRow("WA5\u20ACAZ: not a position pattern")
+      << Boxes{QString("WA5%1AZ").arg(QChar(0x20AC))} << false << "" << QStringList{"Not found"};
   QTest::newRow("Class E") << Boxes{"", "", "", "", "", "", "", "E"} << false << ""
                            << QStringList{"AA5AA", "AC5EF", "AD7QQ",  "K7AB",  "N2XYZ",
                                           "N5SMI", "W5AB",  "W5ABCD", "W5KEB", "WA5CAZ"};
@@ -340,6 +344,34 @@ void PanelSearchTest::closeStopsAndNestedScanRefused() {
   QVERIFY(f.Calls().isEmpty());
   QVERIFY(f.dialogs->Texts().isEmpty());
   VerifyIdle(f);
+}
+
+void PanelSearchTest::noLookupDuringAPanelScan() {
+  // The magnifier hides the panel and gives the call box back while its scan
+  // runs on; the lookup's Search then does nothing until the scan has ended.
+  PanelFixture f;
+  f.AppendFiller(20000);
+  f.Open(kServeEveryLine);
+  Fill(f.panel, Boxes{"", "NOBODY"});
+  bool lookup_ignored = false;
+  During(
+      f.panel, [] { return true; },
+      [&] {
+        f.form->OnAdvancedSearchClicked();
+        f.form->Ui().call_edit->setText("W1AW");
+        f.form->Ui().search_button->click();
+        lookup_ignored = f.form->Ui().search_button->text() == "Search" &&
+                         f.form->Ui().call_edit->text() == "W1AW" && f.Calls().isEmpty();
+        f.panel->Ui().search_button->click();  // the second press stops the scan
+      });
+  f.panel->Ui().search_button->click();
+  QVERIFY(lookup_ignored);
+  QVERIFY(f.Calls().isEmpty());
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  VerifyIdle(f);
+  // Once the scan has ended the lookup runs.
+  f.form->Ui().search_button->click();
+  QCOMPARE(f.Calls(), QStringList{"W1AW"});
 }
 
 void PanelSearchTest::filterChangeAppliesDuringScan() {
