@@ -22,7 +22,6 @@
 #include "app/help_launcher.h"
 #include "app/latin1.h"
 #include "app/result_grid_view.h"
-#include "core/search/notices.h"
 #include "grid/grid_model.h"
 #include "settings/system_files.h"
 #include "widgets/global_hot_key.h"
@@ -213,14 +212,6 @@ void MainWindow::OnAdvancedSearchClicked() {
 }
 
 // --- Shared pieces ------------------------------------------------------------
-
-void MainWindow::GridAddNotFoundRow(const QString& text, bool log_it) {
-  const std::string searched = ToBytes(text);
-  grid_->GridAddNotFoundRow(searched);
-  std::string error;
-  if (log_it && !search_log_.AppendNotFound(searched, &error)) ShowError(ToQString(error));
-  ShowNotice(ToQString(kNoticeCallNotFound));
-}
 
 void MainWindow::MovePointer(QPoint offset_from_centre) {
   dialogs_->MovePointer(offset_from_centre);

@@ -203,11 +203,15 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
  private:
   friend class BuildPanelCallbacks;
 
-  // Creation and closing (main_window.cpp).
+  // Creation, closing and the shared pieces (main_window.cpp).
   void LoadStartState();
   bool SaveOnClose();
   void CloseDownloadInstructions();
   void ConnectHandlers();
+  // Moves the mouse pointer to the desktop's centre plus offset.
+  void MovePointer(QPoint offset_from_centre);
+  // The error box (also for the advanced-search panel).
+  void ShowError(const QString& text) override;
   // Layout (main_window_layout.cpp).
   void CreateControls();
   void CreateToolBar();
@@ -228,8 +232,6 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   // line goes to the search log once the row's cells are filled. The notice
   // "Call not found" shows before the new empty row is added.
   void GridAddNotFoundRow(const QString& text, bool log_it);
-  // Moves the mouse pointer to the desktop's centre plus offset.
-  void MovePointer(QPoint offset_from_centre);
   // Build (main_window_build.cpp).
   void RunBuild();
   void ShowProcess(const QString& caption, const QString& description);
@@ -237,13 +239,13 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   void BlockInput(bool block);
   void EndProgram();
   static bool IsUserInput(const QEvent* event);
-  // Grid (main_window_grid.cpp).
+  // Grid (main_window_grid.cpp); the advanced-search panel uses these too.
   void ClearSelection() override;
   void SetOptimalGridCellWidth() override;
   void GridAutoScroll() override;
   // Exports (main_window_exports.cpp).
   void ApplyExport(const ExportOutcome& outcome);
-  // AdvancedSearchHost (main_window_panel_host.cpp).
+  // The rest of AdvancedSearchHost (main_window_panel_host.cpp).
   WindowScan& Scan() override { return scan_; }
   QLineEdit& LookupCallEdit() override;
   QAbstractButton& LookupSearchButton() override;
@@ -255,7 +257,6 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   void SetRecordFound(bool found) override;
   void Warn(const QString& text, QPoint pointer) override;
   bool Ask(const QString& text, QPoint pointer) override;
-  void ShowError(const QString& text) override;
   void CaptionLabelClicked() override;
 
   MainWindowUi ui_;

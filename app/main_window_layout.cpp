@@ -4,10 +4,10 @@
 // its component name and registers it with the placement store.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>

@@ -50,6 +50,14 @@ void MainWindow::ShowNotice(const QString& text) {
   ui_.notice_label->hide();
 }
 
+void MainWindow::GridAddNotFoundRow(const QString& text, bool log_it) {
+  const std::string searched = ToBytes(text);
+  grid_->GridAddNotFoundRow(searched);
+  std::string error;
+  if (log_it && !search_log_.AppendNotFound(searched, &error)) ShowError(ToQString(error));
+  ShowNotice(ToQString(kNoticeCallNotFound));
+}
+
 void MainWindow::OnSearchClicked() {
   // One scan at a time: while a search of the advanced-search panel runs, or
   // a stopped scan winds down, the button does nothing.
