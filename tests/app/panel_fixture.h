@@ -64,8 +64,7 @@ class PanelFixture {
   QStringList Column(int col) const {
     QStringList cells;
     const GridModel& grid = form->Grid();
-    for (int row = 1; row < grid.rowCount() - 1; ++row)
-      cells << ToQString(grid.cell(col, row));
+    for (int row = 1; row < grid.rowCount() - 1; ++row) cells << ToQString(grid.cell(col, row));
     return cells;
   }
   QStringList Calls() const { return Column(1); }
