@@ -196,6 +196,17 @@ class WindowLayoutTest : public QObject {
     QVERIFY(f.Ui().call_edit->hasFocus());
   }
 
+  // Each component name is the prefix of its keys in Tovalin.ini: two
+  // objects under one name would write the same keys.
+  void componentNamesUnique() {
+    QStringList names;
+    for (const QObject* o : window_->form->findChildren<QObject*>())
+      if (!o->objectName().isEmpty() && !o->objectName().startsWith("qt_"))
+        names << o->objectName();
+    QVERIFY(names.size() > 90);
+    QCOMPARE(names.removeDuplicates(), 0);
+  }
+
   void menus() {
     MainWindow& f = *window_->form;
     QStringList entries;
