@@ -12,9 +12,10 @@
 // timers, clicks, key presses), then the caller's after_turn.
 //
 // A handler that runs during a turn may call Stop() (a second press of the
-// button that started the scan, "Clear", "Close", closing the window). The
-// caller's on_stop runs at once and puts its controls back to idle; the scan
-// ends at its next line and Run() returns with ScanEnd::kStopped.
+// button that started the scan, "Clear", "Close", closing the window), and so
+// may the caller's sink (the search log could not be written). The caller's
+// on_stop runs at once and puts its controls back to idle; the scan ends at
+// its next line and Run() returns with ScanEnd::kStopped.
 //
 // One scan at a time: Busy() holds while a Run() is on the stack, a stopped
 // scan winding down included, and no caller starts a scan then. Running()
