@@ -1,6 +1,6 @@
 #include "app/criteria_help_panel.h"
 
-#include "app/advanced_panel.h"
+#include "app/window_font.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -15,7 +15,7 @@ constexpr int kMargin = 6;
 
 }  // namespace
 
-const QStringList& TCriteriaHelpPanel::Lines() {
+const QStringList& CriteriaHelpPanel::Lines() {
   static const QStringList lines = {
       "Place desired search criteria in appropriate box(es).  If only partial",
       "criteria is  known, separate search criteria with semicolons.  Criteria",
@@ -38,8 +38,7 @@ const QStringList& TCriteriaHelpPanel::Lines() {
   return lines;
 }
 
-TCriteriaHelpPanel::TCriteriaHelpPanel(QWidget* parent) : QFrame(parent) {
-  setObjectName("Panel17");
+CriteriaHelpPanel::CriteriaHelpPanel(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Raised);
   setAutoFillBackground(true);
@@ -48,14 +47,13 @@ TCriteriaHelpPanel::TCriteriaHelpPanel(QWidget* parent) : QFrame(parent) {
   p.setColor(QPalette::WindowText, QColor(0, 0, 128));
   setPalette(p);
 
-  Label10 = new QLabel(this);
-  Label10->setObjectName("Label10");
-  Label10->setTextFormat(Qt::PlainText);  // keeps the double blanks of the text
-  Label10->setText(Lines().join('\n'));
+  text_ = new QLabel(this);
+  text_->setTextFormat(Qt::PlainText);  // keeps the double blanks of the text
+  text_->setText(Lines().join('\n'));
   hide();
 }
 
-void TCriteriaHelpPanel::FitTo(int max_width) {
+void CriteriaHelpPanel::FitTo(int max_width) {
   QFont font = this->font();
   auto text_width = [&](const QFont& f) {
     const QFontMetrics metrics(f);
@@ -65,21 +63,21 @@ void TCriteriaHelpPanel::FitTo(int max_width) {
   };
   for (int step = 0; step < 8 && text_width(font) + 2 * kMargin > max_width; ++step)
     font = ScaledFont(font, 0.94);
-  Label10->setFont(font);
+  text_->setFont(font);
   const QFontMetrics metrics(font);
   const int width = std::min(max_width, text_width(font) + 2 * kMargin);
   const int height = int(Lines().size()) * metrics.lineSpacing() + 2 * kMargin;
-  Label10->setGeometry(kMargin, kMargin, width - 2 * kMargin, height - 2 * kMargin);
+  text_->setGeometry(kMargin, kMargin, width - 2 * kMargin, height - 2 * kMargin);
   resize(width, height);
 }
 
 // The text label leaves mouse presses to the panel, so a press anywhere on the
 // panel lands here (and never starts a drag of the search panel beneath).
-void TCriteriaHelpPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CriteriaHelpPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void TCriteriaHelpPanel::mouseReleaseEvent(QMouseEvent* event) {
+void CriteriaHelpPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit clicked();
+    emit Clicked();
 }
 
 }  // namespace tovalin

@@ -1,7 +1,7 @@
 #pragma once
-// The criteria help of the advanced-search panel (Panel17): how to fill in the
-// boxes, with examples of ";", "^" and the "?" position pattern. A click on
-// the panel or on its text closes it (the search panel raises its help button).
+// The criteria help of the advanced-search panel: how to fill in the boxes,
+// with examples of ";", "^" and the "?" position pattern. A click on the panel
+// or on its text closes it (the search panel raises its help button).
 
 #include <QFrame>
 #include <QStringList>
@@ -10,27 +10,30 @@ class QLabel;
 
 namespace tovalin {
 
-class TCriteriaHelpPanel : public QFrame {
+class CriteriaHelpPanel : public QFrame {
   Q_OBJECT
 
  public:
-  explicit TCriteriaHelpPanel(QWidget* parent);
+  explicit CriteriaHelpPanel(QWidget* parent);
 
   // The help text, one entry per line; the blank lines hold a single space.
   static const QStringList& Lines();
 
-  QLabel* Label10 = nullptr;  // the text
+  QLabel* TextLabel() const { return text_; }
 
   // Sizes the panel to its text, with a font small enough that it is no wider
   // than max_width.
   void FitTo(int max_width);
 
  signals:
-  void clicked();
+  void Clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QLabel* text_ = nullptr;
 };
 
 }  // namespace tovalin

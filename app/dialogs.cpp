@@ -12,8 +12,8 @@
 
 namespace tovalin {
 
-QStringList QtNameFilters(const QString& pipeFilter) {
-  QStringList parts = pipeFilter.split(QLatin1Char('|'));
+QStringList QtNameFilters(const QString& pipe_filter) {
+  QStringList parts = pipe_filter.split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString description = parts[i].trimmed();
@@ -65,9 +65,9 @@ DialogContent DescribeSaveDialog(const SaveDialogSettings& settings) {
   DialogContent c;
   c.kind = DialogKind::kSaveFile;
   c.title = settings.title;
-  c.text = settings.fileName;
+  c.text = settings.file_name;
   c.filters = QtNameFilters(settings.filter);
-  c.folder = settings.initialDir.isEmpty() ? QDir::currentPath() : settings.initialDir;
+  c.folder = settings.initial_dir.isEmpty() ? QDir::currentPath() : settings.initial_dir;
   return c;
 }
 
@@ -139,14 +139,14 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, SaveDialogSettings& 
   dialog.setNameFilters(c.filters);
   dialog.setDirectory(c.folder);
   dialog.selectFile(c.text);
-  dialog.setDefaultSuffix(settings.defaultExt);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
+  dialog.setDefaultSuffix(settings.default_ext);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwrite_prompt);
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     QString chosen = dialog.selectedFiles().first();
     QString name = QFileInfo(chosen).fileName();
     if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) {
-      settings.fileName = chosen;
+      settings.file_name = chosen;
       return chosen;
     }
     // A name with a wildcard (the initial "*.txt" accepted as it stands) is a
@@ -166,73 +166,5 @@ QPoint QtDialogs::PointerTarget(QPoint offset) {
 }
 
 void QtDialogs::MovePointer(QPoint offset) { QCursor::setPos(PointerTarget(offset)); }
-
-// ---- the test double ----
-
-void ScriptedDialogs::Record(DialogContent content) {
-  shown_.push_back(Shown{std::move(content), lastPointer_});
-  lastPointer_.reset();
-}
-
-std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Next(bool wantFile) {
-  if (answers_.empty() || answers_.front().isFile != wantFile) {
-    ++unanswered_;
-    return std::nullopt;
-  }
-  Answer a = answers_.front();
-  answers_.pop_front();
-  return a;
-}
-
-void ScriptedDialogs::Warning(QWidget*, const QString& text) {
-  Record(DescribeMessage(DialogKind::kWarning, text));
-}
-
-void ScriptedDialogs::Message(QWidget*, const QString& text) {
-  Record(DescribeMessage(DialogKind::kMessage, text));
-}
-
-bool ScriptedDialogs::Confirm(QWidget*, const QString& text) {
-  Record(DescribeMessage(DialogKind::kConfirm, text));
-  auto a = Next(false);
-  return a && a->okOrYes;
-}
-
-bool ScriptedDialogs::Ask(QWidget*, const QString& text) {
-  Record(DescribeMessage(DialogKind::kQuestion, text));
-  auto a = Next(false);
-  return a && a->okOrYes;
-}
-
-void ScriptedDialogs::Error(QWidget*, const QString& text) {
-  Record(DescribeMessage(DialogKind::kError, text));
-}
-
-std::optional<QString> ScriptedDialogs::SaveFile(QWidget*, SaveDialogSettings& settings) {
-  Record(DescribeSaveDialog(settings));
-  auto a = Next(true);
-  if (!a || !a->okOrYes) return std::nullopt;
-  settings.fileName = a->path;
-  return a->path;
-}
-
-void ScriptedDialogs::MovePointer(QPoint offset) {
-  pointerMoves_.push_back(offset);
-  lastPointer_ = offset;
-}
-
-QStringList ScriptedDialogs::Texts() const {
-  QStringList texts;
-  for (const Shown& s : shown_) texts << s.content.text;
-  return texts;
-}
-
-void ScriptedDialogs::Clear() {
-  answers_.clear();
-  shown_.clear();
-  pointerMoves_.clear();
-  lastPointer_.reset();
-  unanswered_ = 0;
-}
 
 }  // namespace tovalin

@@ -1,5 +1,5 @@
 #pragma once
-// The picture of the download-instructions panel (Image1): a sketch of the FCC
+// The picture of the download-instructions panel: a sketch of the FCC
 // download page with the "Licenses" link marked, drawn in code.
 
 #include <QPixmap>

@@ -6,8 +6,8 @@
 
 namespace tovalin {
 
-std::optional<QString> FindHelpFile(const QString& programFolder) {
-  for (const QString& folder : {QDir::currentPath(), programFolder}) {
+std::optional<QString> FindHelpFile(const QString& program_folder) {
+  for (const QString& folder : {QDir::currentPath(), program_folder}) {
     if (folder.isEmpty()) continue;
     QFileInfo help(QDir(folder), QString::fromLatin1(kHelpFileName));
     if (help.isFile()) return help.absoluteFilePath();
@@ -15,8 +15,8 @@ std::optional<QString> FindHelpFile(const QString& programFolder) {
   return std::nullopt;
 }
 
-bool OpenProgramHelp(const QString& programFolder) {
-  std::optional<QString> help = FindHelpFile(programFolder);
+bool OpenProgramHelp(const QString& program_folder) {
+  std::optional<QString> help = FindHelpFile(program_folder);
   return help && QDesktopServices::openUrl(QUrl::fromLocalFile(*help));
 }
 

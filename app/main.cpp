@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(tovalin::ApplicationTitle());
-  tovalin::TForm1 form;
-  form.show();
+  tovalin::MainWindow window;
+  window.show();
   return app.exec();
 }

@@ -1,6 +1,6 @@
 // The main window's life cycle: creation, first activation, painting, closing,
-// Quit, and the shell-level commands (download instructions, help, the
-// advanced-search panel).
+// Quit, the shell-level commands (download instructions, help, the
+// advanced-search panel) and the routing of mouse and key events.
 
 #include "app/main_window.h"
 
@@ -15,39 +15,30 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
-#include "app/advanced_panel.h"
 #include "app/dialogs.h"
-#include "app/grid_view.h"
 #include "app/help_launcher.h"
-#include "app/names_panel.h"
-#include "app/settings_files.h"
-#include "app/speed_button.h"
-#include "core/search/notices.h"
+#include "app/latin1.h"
+#include "app/result_grid_view.h"
 #include "grid/grid_model.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
-#include "widgets/pie_progress_bar.h"
+#include "settings/system_files.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
 
 namespace tovalin {
 
-namespace {
-
-QString Latin1Text(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-TForm1::TForm1(std::filesystem::path program_folder, std::shared_ptr<Dialogs> dialogs,
-               QWidget* parent)
-    : TPersistentForm(parent, program_folder),
+MainWindow::MainWindow(std::filesystem::path program_folder, std::shared_ptr<Dialogs> dialogs,
+                       WindowTimings timings, QWidget* parent)
+    : PersistentForm(parent, program_folder),
       folder_(program_folder),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>()),
+      timings_(timings),
       grid_(std::make_unique<GridModel>()),
       search_log_(folder_.SearchLog()),
-      index_(folder_.FccDir()) {
+      index_(folder_.FccDir()),
+      scan_(timings.time_slice_ms) {
   grid_->SetSearchLog(&search_log_);
   // The handler may run from the base class's destructor, when this window's
   // members are gone: it holds only the dialogs and shows the box without a parent.
@@ -56,23 +47,23 @@ TForm1::TForm1(std::filesystem::path program_folder, std::shared_ptr<Dialogs> di
   CreateControls();
   ConnectHandlers();
   RestorePlacement();
-  FormCreate();
+  LoadStartState();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The grid view observes the model: let it go before the model does.
-  delete StringGrid1;
-  StringGrid1 = nullptr;
+  delete ui_.grid_view;
+  ui_.grid_view = nullptr;
 }
 
 // --- Creation ------------------------------------------------------------------
 
-void TForm1::FormCreate() {
+// Runs once the placement store is applied: the fixed size, the build panel's
+// place, then the files of the system folder and the lookup's index.
+void MainWindow::LoadStartState() {
   resize(kWidth, kHeight);
-  Panel9->move(Panel9->x(), 5);
+  ui_.build_panel->move(ui_.build_panel->x(), 5);
   grid_->setRowHeight(1, kDataRowHeight);
-  // The grid model writes its header row when it is made; the similar-call
-  // search keeps its six letter groups beside its matcher.
   index_.SetPositions(PositionIndex());
 
   // Each file is loaded on its own, so that a missing names list does not
@@ -82,8 +73,8 @@ void TForm1::FormCreate() {
   std::vector<std::string> names;
   if (LoadNamesFile(folder_.System(kNamesFile), &names, &error)) {
     QStringList lines;
-    for (const std::string& name : names) lines << Latin1Text(name);
-    AdvancedPanel->Panel16->SetNames(lines.join('\n'));
+    for (const std::string& name : names) lines << ToQString(name);
+    ui_.advanced_search_panel->SetFirstNames(lines.join('\n'));
   } else {
     ShowError(QString::fromStdString(error));
   }
@@ -96,7 +87,7 @@ void TForm1::FormCreate() {
   const std::filesystem::path parm_path = folder_.System(kParmFile);
   const ParmSettings parm = LoadParmFile(parm_path);
   settings_flags_ = parm.flags;
-  record_count_ = parm.recordCount;
+  record_count_ = parm.record_count;
   std::error_code ec;
   if (parm.status == ParmSettings::Status::kCannotOpen && !std::filesystem::exists(parm_path, ec))
     return;
@@ -105,24 +96,22 @@ void TForm1::FormCreate() {
     return;
   }
   if (ExpandFlag(settings_flags_)) {
-    SpeedButton2->SetDown(true);
+    ui_.expand_button->SetDown(true);
     grid_->SetExpand(true);
   }
 }
 
-void TForm1::FormActivate() {
+void MainWindow::OnActivated() {
   if (!first_activation_) return;
-  AdvancedPanel->UpdateExcludeLook();
+  ui_.advanced_search_panel->UpdateExcludeLook();
   ClearSelection();
   SetOptimalGridCellWidth();
-  Edit1->setFocus();
+  ui_.call_edit->setFocus();
   first_activation_ = false;
 }
 
-void TForm1::FormPaint() { ClearSelection(); }
-
-void TForm1::showEvent(QShowEvent* event) {
-  TPersistentForm::showEvent(event);
+void MainWindow::showEvent(QShowEvent* event) {
+  PersistentForm::showEvent(event);
   if (!first_shown_) {
     first_shown_ = true;
     // Opens centred on the desktop.
@@ -130,196 +119,179 @@ void TForm1::showEvent(QShowEvent* event) {
       const QRect desk = screen->availableGeometry();
       move(desk.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
-    QTimer::singleShot(0, this, &TForm1::FormActivate);
+    QTimer::singleShot(0, this, &MainWindow::OnActivated);
   }
 }
 
-void TForm1::changeEvent(QEvent* event) {
-  TPersistentForm::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+void MainWindow::changeEvent(QEvent* event) {
+  PersistentForm::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) OnActivated();
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
-  TPersistentForm::paintEvent(event);
-  FormPaint();
+// Every repaint of the window clears the grid's selection.
+void MainWindow::paintEvent(QPaintEvent* event) {
+  PersistentForm::paintEvent(event);
+  ClearSelection();
 }
 
 // --- Closing -------------------------------------------------------------------
 
-bool TForm1::FormClose() {
-  settings_flags_ = WithExpandFlag(settings_flags_, SpeedButton2->isChecked());
+bool MainWindow::SaveOnClose() {
+  settings_flags_ = WithExpandFlag(settings_flags_, ui_.expand_button->isChecked());
   std::string error;
   if (!SaveParmFile(folder_.System(kParmFile), settings_flags_, record_count_, &error)) {
     ShowError(QString::fromStdString(error));
     return false;
   }
-  Panel15->hide();
+  ui_.advanced_search_frame->hide();
   return true;
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A build cannot be interrupted; its panel says when it is done.
   if (build_running_) {
     event->ignore();
     return;
   }
-  // A running search ends at its next time slice.
-  if (SpeedButton1->text() == "Searching") StopLookup();
-  if (AdvancedPanel->AnyScanRunning()) AdvancedPanel->StopRunningScan();
-  if (!FormClose()) {
+  // A running search ends at its next line.
+  scan_.Stop();
+  if (!SaveOnClose()) {
     event->ignore();
     return;
   }
   event->accept();
 }
 
-void TForm1::SpeedButton13Click() {
+void MainWindow::OnQuitClicked() {
   // The index goes only once closing has succeeded: a failed parm.dat write
-  // leaves a working window.
-  // A lookup stopped by the close may still be on the stack; the index then
-  // goes with the window.
-  if (close() && lookups_running_ == 0) index_.SetPositions(PositionIndex());
+  // leaves a working window. A search stopped by the close may still be
+  // winding down; the index then goes with the window.
+  if (close() && !scan_.Busy()) index_.SetPositions(PositionIndex());
 }
 
 // --- Download instructions, help, advanced search ------------------------------
 
-void TForm1::SpeedButton17Click() {
+void MainWindow::OnDownloadInstructionsToggled() {
+  QFrame* panel = ui_.download_panel;
   const QRect outer = frameGeometry();
-  Panel10->move(outer.width() / 2 - Panel10->width() / 2,
-                outer.height() / 2 - Panel10->height() / 2);
+  panel->move(outer.width() / 2 - panel->width() / 2, outer.height() / 2 - panel->height() / 2);
   ClearSelection();
-  Edit2->setText(kFccDownloadPage);
-  Panel10->setVisible(SpeedButton17->isChecked());
-  if (Panel10->isVisible()) Panel10->raise();
+  ui_.download_address_edit->setText(kFccDownloadPage);
+  panel->setVisible(ui_.download_instructions_button->isChecked());
+  if (panel->isVisible()) panel->raise();
 }
 
-void TForm1::Label2Click() {
-  SpeedButton17->SetDown(false);
-  Panel10->hide();
+void MainWindow::CloseDownloadInstructions() {
+  ui_.download_instructions_button->SetDown(false);
+  ui_.download_panel->hide();
 }
 
-void TForm1::EncartaButton1Click() { OpenFccDownloadPage(); }
+void MainWindow::OnGoClicked() { OpenFccDownloadPage(); }
 
-void TForm1::SpeedButton3Click() {
+void MainWindow::OnHelpClicked() {
   OpenProgramHelp(QString::fromStdString(folder_.Root().string()));
 }
 
-void TForm1::SpeedButton4Click() {
-  if (!Panel15->isVisible()) {
-    Panel10->hide();
-    SpeedButton17->SetDown(false);
-    Edit1->setEnabled(false);
-    SpeedButton1->setEnabled(false);
+void MainWindow::OnAdvancedSearchClicked() {
+  if (!ui_.advanced_search_frame->isVisible()) {
+    ui_.download_panel->hide();
+    ui_.download_instructions_button->SetDown(false);
+    ui_.call_edit->setEnabled(false);
+    ui_.search_button->setEnabled(false);
     ClearSelection();
-    Panel15->show();
-    Panel15->raise();
-    AdvancedPanel->Edit1AS->setFocus();
+    ui_.advanced_search_frame->show();
+    ui_.advanced_search_frame->raise();
+    ui_.advanced_search_panel->Ui().call_edit->setFocus();
   } else {
-    Edit1->setEnabled(true);
-    SpeedButton1->setEnabled(true);
+    ui_.call_edit->setEnabled(true);
+    ui_.search_button->setEnabled(true);
     ClearSelection();
-    Panel15->hide();
-    Edit1->setFocus();
+    ui_.advanced_search_frame->hide();
+    ui_.call_edit->setFocus();
   }
 }
 
 // --- Shared pieces ------------------------------------------------------------
 
-void TForm1::ClearSelection() { grid_->ClearSelection(); }
-
-void TForm1::SetOptimalGridCellWidth() { grid_->SetOptimalGridCellWidth(); }
-
-bool TForm1::BreakOutCall(std::string_view line) {
-  std::string error;
-  if (grid_->BreakOutCall(line, &error) || error.empty()) return true;
-  if (AdvancedPanel->AnyScanRunning()) AdvancedPanel->StopRunningScan();
-  ShowError(Latin1Text(error));
-  return false;
+void MainWindow::MovePointer(QPoint offset_from_centre) {
+  dialogs_->MovePointer(offset_from_centre);
 }
 
-void TForm1::GridAddNotFoundRow(const QString& text, bool log_it) {
-  const QByteArray bytes = text.toLatin1();
-  const std::string_view searched(bytes.constData(), static_cast<size_t>(bytes.size()));
-  grid_->GridAddNotFoundRow(searched);
-  std::string error;
-  if (log_it && !search_log_.AppendNotFound(searched, &error)) ShowError(Latin1Text(error));
-  ShowNotice(Latin1Text(kNoticeCallNotFound));
-}
-
-void TForm1::MovePointer(QPoint offset_from_centre) { dialogs_->MovePointer(offset_from_centre); }
-
-void TForm1::ShowError(const QString& text) { dialogs_->Error(this, text); }
-
-bool TForm1::SearchRunning() const {
-  return lookups_running_ > 0 || SpeedButton1->text() == "Searching" ||
-         AdvancedPanel->AnyScanRunning();
-}
+void MainWindow::ShowError(const QString& text) { dialogs_->Error(this, text); }
 
 // --- Events --------------------------------------------------------------------
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // While a build runs the window takes no input (its dialogs do).
   if (input_blocked_ && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && IsUserInput(event))
     return true;
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (watched == Edit1) Edit1Click();
-      if (watched == Panel10 || watched == Label1 || watched == Label2 || watched == Label5 ||
-          watched == Label6 || watched == Image1) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-          Label2Click();
-          return true;
-        }
+    case QEvent::MouseButtonPress: {
+      if (watched == ui_.call_edit) OnCallEditClicked();
+      // A click anywhere on the download instructions closes them.
+      const QObject* download_parts[] = {ui_.download_panel,       ui_.download_intro_label,
+                                         ui_.download_steps_label, ui_.service_label,
+                                         ui_.licenses_label,       ui_.download_picture};
+      if (std::find(std::begin(download_parts), std::end(download_parts), watched) !=
+              std::end(download_parts) &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        CloseDownloadInstructions();
+        return true;
       }
       break;
+    }
     case QEvent::MouseButtonDblClick:
-      if (watched == Panel1 || watched == StatusBar1) {
-        Cleargrid1Click();
+      // A double click on the tool bar or the status bar clears the grid.
+      if (watched == ui_.tool_bar_controls || watched == ui_.status_bar) {
+        OnClearGrid();
         return true;
       }
       break;
     case QEvent::KeyPress:
-      if (watched == Edit1) return Edit1KeyPress(static_cast<QKeyEvent*>(event)->key());
+      if (watched == ui_.call_edit) return OnCallEditKey(static_cast<QKeyEvent*>(event)->key());
       break;
     default:
       break;
   }
-  return TPersistentForm::eventFilter(watched, event);
+  return PersistentForm::eventFilter(watched, event);
 }
 
-void TForm1::ConnectHandlers() {
-  connect(SpeedButton13, &QToolButton::clicked, this, &TForm1::SpeedButton13Click);
-  connect(SpeedButton17, &QToolButton::clicked, this, &TForm1::SpeedButton17Click);
-  connect(EncartaButton1, &TEncartaButton::OnClick, this, &TForm1::EncartaButton1Click);
-  connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
-  connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
-  connect(SpeedButton7, &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-  connect(PasteLast1, &QAction::triggered, this, &TForm1::PasteLast1Click);
-  connect(fisHotKey1, &TfisHotKey::OnHotKey, this, &TForm1::fisHotKey1HotKey);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(SpeedButton12, &QToolButton::clicked, this, &TForm1::SpeedButton12Click);
-  connect(SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
-  connect(Cleargrid1, &QAction::triggered, this, &TForm1::Cleargrid1Click);
-  connect(RenumberRows1, &QAction::triggered, this, &TForm1::RenumberRows1Click);
-  connect(AutoScroll1, &QAction::triggered, this, &TForm1::AutoScroll1Click);
-  connect(CopyCell1, &QAction::triggered, this, &TForm1::CopyCell1Click);
-  connect(Copytoclipboard1, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
-  connect(CopyToClipMail1, &QAction::triggered, this, &TForm1::CopyToClipMail1Click);
-  connect(CopyAddress1, &QAction::triggered, this, &TForm1::CopyAddress1Click);
-  connect(SaveGrid1, &QAction::triggered, this, &TForm1::SaveGrid1Click);
-  connect(StringGrid1, &TStringGridView::SelectCell, this, &TForm1::StringGrid1SelectCell);
-  connect(StringGrid1, &TStringGridView::CellClicked, this, &TForm1::StringGrid1Click);
-  connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(at));
+void MainWindow::ConnectHandlers() {
+  connect(ui_.quit_button, &QToolButton::clicked, this, &MainWindow::OnQuitClicked);
+  connect(ui_.download_instructions_button, &QToolButton::clicked, this,
+          &MainWindow::OnDownloadInstructionsToggled);
+  connect(ui_.go_button, &HoverButton::Clicked, this, &MainWindow::OnGoClicked);
+  connect(ui_.help_button, &QToolButton::clicked, this, &MainWindow::OnHelpClicked);
+  connect(ui_.advanced_search_button, &QToolButton::clicked, this,
+          &MainWindow::OnAdvancedSearchClicked);
+  connect(ui_.create_database_button, &QToolButton::clicked, this,
+          &MainWindow::OnCreateDatabaseClicked);
+  connect(ui_.search_button, &QToolButton::clicked, this, &MainWindow::OnSearchClicked);
+  connect(ui_.paste_last_call_action, &QAction::triggered, this, &MainWindow::OnPasteLastCall);
+  connect(ui_.clear_grid_hot_key, &GlobalHotKey::Triggered, this, &MainWindow::OnClearGrid);
+  connect(ui_.lookup_blink_timer, &QTimer::timeout, this, &MainWindow::OnLookupBlink);
+  connect(ui_.sort_button, &QToolButton::clicked, this, &MainWindow::OnSortToggled);
+  connect(ui_.editing_button, &QToolButton::clicked, this, &MainWindow::OnEditingToggled);
+  connect(ui_.expand_button, &QToolButton::clicked, this, &MainWindow::OnExpandToggled);
+  connect(ui_.clear_grid_action, &QAction::triggered, this, &MainWindow::OnClearGrid);
+  connect(ui_.renumber_rows_action, &QAction::triggered, this, &MainWindow::OnRenumberRows);
+  connect(ui_.auto_scroll_action, &QAction::triggered, this, &MainWindow::OnAutoScrollToggled);
+  connect(ui_.copy_cell_action, &QAction::triggered, this, &MainWindow::OnCopyCell);
+  connect(ui_.copy_row_action, &QAction::triggered, this, &MainWindow::OnCopyRow);
+  connect(ui_.copy_mailing_action, &QAction::triggered, this, &MainWindow::OnCopyMailing);
+  connect(ui_.copy_address_action, &QAction::triggered, this, &MainWindow::OnCopyAddress);
+  connect(ui_.save_grid_action, &QAction::triggered, this, &MainWindow::OnSaveGrid);
+  connect(ui_.grid_view, &ResultGridView::CellSelected, this, &MainWindow::OnGridCellSelected);
+  connect(ui_.grid_view, &ResultGridView::CellClicked, this, &MainWindow::OnGridCellClicked);
+  connect(ui_.grid_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ui_.grid_menu->popup(ui_.grid_view->viewport()->mapToGlobal(at));
   });
-  connect(Edit1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu3->popup(Edit1->mapToGlobal(at)); });
-  Edit1->installEventFilter(this);
-  Panel1->installEventFilter(this);
-  StatusBar1->installEventFilter(this);
+  connect(ui_.call_edit, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ui_.call_edit_menu->popup(ui_.call_edit->mapToGlobal(at)); });
+  ui_.call_edit->installEventFilter(this);
+  ui_.tool_bar_controls->installEventFilter(this);
+  ui_.status_bar->installEventFilter(this);
 }
 
 }  // namespace tovalin

@@ -1,8 +1,20 @@
 #pragma once
-// TForm1, the program's one window: the tool bar with the lookup and the build,
-// the result grid, the status bar and the overlay panels. Handlers keep the
-// names of the window's events (FormCreate, SpeedButton1Click, ...); controls
-// keep their component names, which are also their Qt object names.
+// MainWindow, the program's one window: the tool bar with the call lookup and
+// "Create Database", the result grid, the status bar and the overlay panels
+// (the build's progress, the download instructions, the advanced search).
+//
+// Where to find what:
+//   main_window.cpp            creation, first activation, closing, Quit, the
+//                              download instructions, help, the advanced-search
+//                              toggle, routing of mouse and key events
+//   main_window_layout.cpp     the controls and their places, and the table of
+//                              their component names (their Qt object names,
+//                              which Tovalin.ini keys them by)
+//   main_window_lookup.cpp     the call lookup, its notices and the history
+//   main_window_build.cpp      "Create Database" and the build panel
+//   main_window_grid.cpp       the grid commands (sort, editing, expand, clear...)
+//   main_window_exports.cpp    the clipboard copies and "Save grid to file"
+//   main_window_panel_host.cpp what the window lends its advanced-search panel
 
 #include <QPoint>
 #include <QString>
@@ -10,13 +22,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/advanced_search_panel.h"
+#include "app/command_button.h"
 #include "app/persistent_form.h"
+#include "app/window_scan.h"
+#include "app/window_timings.h"
 #include "core/base/program_folder.h"
 #include "core/search/lookup_index.h"
-#include "core/search/scan_hooks.h"
 #include "grid/search_log.h"
 
+class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QFrame;
@@ -25,23 +42,96 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class QWidget;
 
 namespace tovalin {
 
 class Dialogs;
+class GlobalHotKey;
 class GridModel;
-struct ExportOutcome;
+class HoverButton;
+class LedIndicator;
+class PieProgressBar;
+class ResultGridView;
 class SaveDialogSettings;
-class TAdvancedPanel;
-class TEncartaButton;
-class TfisHotKey;
-class TLED;
-class TPieProgressBar;
-class TSpeedButton;
-class TStringGridView;
-class WindowBuildCallbacks;
+class BuildPanelCallbacks;
+struct ExportOutcome;
 
-class TForm1 : public TPersistentForm {
+// The window's controls. Each has a component name as its Qt object name;
+// main_window_layout.cpp holds the one table of those names.
+struct MainWindowUi {
+  QWidget* client = nullptr;  // the central widget: tool bar over grid
+  // The tool bar: an outer raised panel and the panel that holds the controls,
+  // each button in a small lowered bevel panel of its own.
+  QFrame* tool_bar = nullptr;
+  QFrame* tool_bar_controls = nullptr;
+  QFrame* download_instructions_bevel = nullptr;
+  CommandButton* download_instructions_button = nullptr;  // "?" in the top left corner
+  QFrame* create_database_bevel = nullptr;
+  CommandButton* create_database_button = nullptr;
+  LedIndicator* lookup_led = nullptr;
+  QFrame* search_bevel = nullptr;
+  CommandButton* search_button = nullptr;
+  QLineEdit* call_edit = nullptr;
+  QLabel* notice_label = nullptr;  // the red notice over the call box
+  QFrame* advanced_search_bevel = nullptr;
+  CommandButton* advanced_search_button = nullptr;  // the magnifier
+  QFrame* expand_bevel = nullptr;
+  CommandButton* expand_button = nullptr;
+  QFrame* editing_bevel = nullptr;
+  CommandButton* editing_button = nullptr;
+  QFrame* sort_bevel = nullptr;
+  CommandButton* sort_button = nullptr;
+  QFrame* quit_bevel = nullptr;
+  CommandButton* quit_button = nullptr;
+  QFrame* help_bevel = nullptr;
+  CommandButton* help_button = nullptr;  // "?" in the top right corner: the help file
+
+  ResultGridView* grid_view = nullptr;
+  QStatusBar* status_bar = nullptr;
+  QLabel* status_text = nullptr;  // the history of looked-up calls
+
+  // The build panel over the tool bar while "Create Database" runs.
+  QFrame* build_panel = nullptr;
+  PieProgressBar* build_progress = nullptr;
+  LedIndicator* build_led = nullptr;
+  QLabel* process_caption = nullptr;      // "[Process 1 of 8]"
+  QLabel* process_description = nullptr;  // what the process does
+
+  // The download instructions.
+  QFrame* download_panel = nullptr;
+  QLabel* download_intro_label = nullptr;
+  QLineEdit* download_address_edit = nullptr;
+  HoverButton* go_button = nullptr;  // opens the download page
+  QLabel* service_label = nullptr;
+  QLabel* licenses_label = nullptr;
+  QLabel* download_picture = nullptr;
+  QLabel* download_steps_label = nullptr;
+
+  // The advanced search: a raised frame that holds the panel.
+  QFrame* advanced_search_frame = nullptr;
+  AdvancedSearchPanel* advanced_search_panel = nullptr;
+
+  // The grid's pop-up menu.
+  QMenu* grid_menu = nullptr;
+  QAction* clear_grid_action = nullptr;
+  QAction* copy_cell_action = nullptr;
+  QAction* copy_row_action = nullptr;
+  QAction* copy_mailing_action = nullptr;
+  QAction* copy_address_action = nullptr;
+  QAction* save_grid_action = nullptr;
+  QAction* renumber_rows_action = nullptr;
+  QAction* auto_scroll_action = nullptr;
+  // The call box's pop-up menu, shared with the advanced search's "Call:" box.
+  QMenu* call_edit_menu = nullptr;
+  QAction* paste_last_call_action = nullptr;
+
+  QTimer* lookup_blink_timer = nullptr;
+  GlobalHotKey* clear_grid_hot_key = nullptr;
+  SaveDialogSettings* save_dialog = nullptr;
+};
+
+class MainWindow : public PersistentForm, private AdvancedSearchHost {
   Q_OBJECT
 
  public:
@@ -49,150 +139,59 @@ class TForm1 : public TPersistentForm {
   static constexpr int kHeight = 572;
   static constexpr int kMinWidth = 799;
   static constexpr int kMinHeight = 572;
-  // The Call column's width while a wild-card lookup runs.
-  static constexpr int kWildCardCallWidth = 54;
 
   // program_folder holds system/, FCCdatabase/ and Tovalin.ini; dialogs is the
   // seam every message box goes through (the real boxes when null).
-  explicit TForm1(std::filesystem::path program_folder = ExecutableFolder(),
-                  std::shared_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(std::filesystem::path program_folder = ExecutableFolder(),
+                      std::shared_ptr<Dialogs> dialogs = nullptr, WindowTimings timings = {},
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // --- Window state --------------------------------------------------------
+  const MainWindowUi& Ui() const { return ui_; }
   const ProgramFolder& Folder() const { return folder_; }
-  Dialogs& Dlg() { return *dialogs_; }
   GridModel& Grid() { return *grid_; }
   const LookupIndex& Index() const { return index_; }
   bool FirstActivation() const { return first_activation_; }
   const std::string& SettingsFlags() const { return settings_flags_; }
-  int32_t RecordCount() const { return record_count_; }
+  int RecordCount() const override { return record_count_; }
   const QString& LastCall() const { return last_call_; }
-  // True while a lookup, an advanced or a similar scan runs.
-  bool SearchRunning() const;
   bool BuildRunning() const { return build_running_; }
   // Set when a fatal build error ended the program.
   bool ProgramEnded() const { return program_ended_; }
-
-  // --- Shared pieces the lookup and the advanced-search panel use ----------
-  void ClearSelection();
-  void SetOptimalGridCellWidth();
-  void GridAutoScroll();
-  // Adds a row for a database line. False when the existing search log could
-  // not be written: the error box has shown why and the running advanced or
-  // similar scan has been stopped.
-  bool BreakOutCall(std::string_view line);
-  // Adds the "Not found" row for text; with log_it the lookup's not-found
-  // line goes to the search log once the row's cells are filled. The notice
-  // "Call not found" shows before the new empty row is added.
-  void GridAddNotFoundRow(const QString& text, bool log_it);
-  // The one-second red notice over the call box.
-  void ShowNotice(const QString& text);
-  // Moves the mouse pointer to the desktop's centre plus offset.
-  void MovePointer(QPoint offset_from_centre);
   // The status bar's text: the history of looked-up calls.
   QString StatusText() const;
   void SetStatusText(const QString& text);
-  // Shows an error in the error box (the text, a full stop rule, the title).
-  void ShowError(const QString& text);
-
-  // How long the build panel's pauses last, as a fraction of their written
-  // length (1 in the program; tests shorten them).
-  static void SetPauseScale(double scale);
-  // How long the notices stay, in milliseconds (1000 in the program).
-  static void SetNoticeMilliseconds(int milliseconds);
-  // How often a lookup lets pending events run, in milliseconds (20 in the
-  // program; tests use 0 to serve events every few lines).
-  static void SetTimeSliceMilliseconds(int milliseconds);
-  static int TimeSliceMilliseconds();
 
   // --- Handlers ------------------------------------------------------------
  public slots:
-  void FormCreate();
-  void FormActivate();
-  void FormPaint();
-  bool FormClose();
-  void SpeedButton13Click();   // "Quit"
-  void SpeedButton17Click();   // download-instructions toggle
-  void Label2Click();          // a click on the download panel
-  void EncartaButton1Click();  // "Go"
-  void SpeedButton3Click();    // help file
-  void SpeedButton4Click();    // advanced-search toggle
-  void SpeedButton7Click();    // "Create Database"
+  void OnActivated();  // only the first activation does something
+  void OnQuitClicked();
+  void OnDownloadInstructionsToggled();
+  void OnGoClicked();
+  void OnHelpClicked();
+  void OnAdvancedSearchClicked();
+  void OnCreateDatabaseClicked();
   // Lookup.
-  void SpeedButton1Click();  // "Search"
-  bool Edit1KeyPress(int key);
-  void Edit1Click();
-  void PasteLast1Click();
-  void fisHotKey1HotKey();
-  void Timer1Timer();
+  void OnSearchClicked();
+  void OnCallEditClicked();
+  void OnPasteLastCall();
+  void OnLookupBlink();
   // Grid.
-  void StringGrid1Click();
-  void StringGrid1SelectCell(int col, int row);
-  void SpeedButton12Click();  // "Sort"
-  void SpeedButton8Click();   // "Editing"
-  void SpeedButton2Click();   // "Expand"
-  void Cleargrid1Click();
-  void RenumberRows1Click();
-  void AutoScroll1Click();
+  void OnGridCellClicked();
+  void OnGridCellSelected(int col, int row);
+  void OnSortToggled();
+  void OnEditingToggled();
+  void OnExpandToggled();
+  void OnClearGrid();
+  void OnRenumberRows();
+  void OnAutoScrollToggled();
   // Exports.
-  void CopyCell1Click();
-  void Copytoclipboard1Click();
-  void CopyToClipMail1Click();
-  void CopyAddress1Click();
-  void SaveGrid1Click();
-
- public:
-  // --- Controls, under their component names -------------------------------
-  QFrame* Panel8 = nullptr;  // tool bar
-  QFrame* Panel1 = nullptr;
-  TSpeedButton* SpeedButton17 = nullptr;
-  TSpeedButton* SpeedButton7 = nullptr;
-  TLED* LEDS1 = nullptr;
-  TSpeedButton* SpeedButton1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLabel* Panel5 = nullptr;  // notice over the call box
-  TSpeedButton* SpeedButton4 = nullptr;
-  TSpeedButton* SpeedButton2 = nullptr;
-  TSpeedButton* SpeedButton8 = nullptr;
-  TSpeedButton* SpeedButton12 = nullptr;
-  TSpeedButton* SpeedButton13 = nullptr;
-  TSpeedButton* SpeedButton3 = nullptr;
-  TStringGridView* StringGrid1 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  QLabel* StatusBar1Text = nullptr;  // its one text
-  // Build panel.
-  QFrame* Panel9 = nullptr;
-  TPieProgressBar* PieProgressBar1 = nullptr;
-  TLED* LED1 = nullptr;
-  QLabel* Label4 = nullptr;  // process caption
-  QLabel* Label3 = nullptr;  // process description
-  // Download instructions.
-  QFrame* Panel10 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  TEncartaButton* EncartaButton1 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Label2 = nullptr;
-  // Advanced search.
-  QFrame* Panel15 = nullptr;
-  TAdvancedPanel* AdvancedPanel = nullptr;
-  // Menus, timer and the components without a look.
-  QMenu* PopupMenu1 = nullptr;
-  QAction* Cleargrid1 = nullptr;
-  QAction* CopyCell1 = nullptr;
-  QAction* Copytoclipboard1 = nullptr;
-  QAction* CopyToClipMail1 = nullptr;
-  QAction* CopyAddress1 = nullptr;
-  QAction* SaveGrid1 = nullptr;
-  QAction* RenumberRows1 = nullptr;
-  QAction* AutoScroll1 = nullptr;
-  QMenu* PopupMenu3 = nullptr;
-  QAction* PasteLast1 = nullptr;
-  QTimer* Timer1 = nullptr;
-  TfisHotKey* fisHotKey1 = nullptr;
-  SaveDialogSettings* SaveDialog1 = nullptr;
+  void OnCopyCell();
+  void OnCopyRow();
+  void OnCopyMailing();
+  void OnCopyAddress();
+  void OnSaveGrid();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -202,43 +201,78 @@ class TForm1 : public TPersistentForm {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class WindowBuildCallbacks;
+  friend class BuildPanelCallbacks;
 
+  // Creation, closing and the shared pieces (main_window.cpp).
+  void LoadStartState();
+  bool SaveOnClose();
+  void CloseDownloadInstructions();
+  void ConnectHandlers();
+  // Moves the mouse pointer to the desktop's centre plus offset.
+  void MovePointer(QPoint offset_from_centre);
+  // The error box (also for the advanced-search panel).
+  void ShowError(const QString& text) override;
   // Layout (main_window_layout.cpp).
   void CreateControls();
   void CreateToolBar();
   void CreateBuildPanel();
   void CreateDownloadPanel();
-  void CreateAdvancedPanel();
+  void CreateAdvancedSearch();
   void CreateMenus();
-  void ConnectHandlers();
-  // Lookup (lookup_controller.cpp).
+  void NameComponents();
+  // Lookup (main_window_lookup.cpp).
+  bool OnCallEditKey(int key);
   void RunLookupScan(const std::string& text);
-  void EndLookup(const QString& t, const ScanResult& result, const std::string& log_error);
-  void StopLookup();
+  void EndLookup(const QString& text, const ScanResult& result, const std::string& log_error);
+  void ShowLookupIdle();
   void AddToHistory(const QString& text);
-  // Build (build_panel.cpp).
+  // The one-second red notice over the call box.
+  void ShowNotice(const QString& text);
+  // Adds the "Not found" row for text; with log_it the lookup's not-found
+  // line goes to the search log once the row's cells are filled. The notice
+  // "Call not found" shows before the new empty row is added.
+  void GridAddNotFoundRow(const QString& text, bool log_it);
+  // Build (main_window_build.cpp).
   void RunBuild();
-  void ProcessLabel(const QString& caption, const QString& description);
+  void ShowProcess(const QString& caption, const QString& description);
+  void Pause(int milliseconds) const;
   void BlockInput(bool block);
   void EndProgram();
-  static void Pause(int milliseconds);
   static bool IsUserInput(const QEvent* event);
-  // Exports (exports.cpp).
+  // Grid (main_window_grid.cpp); the advanced-search panel uses these too.
+  void ClearSelection() override;
+  void SetOptimalGridCellWidth() override;
+  void GridAutoScroll() override;
+  // Exports (main_window_exports.cpp).
   void ApplyExport(const ExportOutcome& outcome);
+  // The rest of AdvancedSearchHost (main_window_panel_host.cpp).
+  WindowScan& Scan() override { return scan_; }
+  QLineEdit& LookupCallEdit() override;
+  QAbstractButton& LookupSearchButton() override;
+  QMenu& PasteLastCallMenu() override;
+  std::filesystem::path Database() const override;
+  void BreakOutCall(std::string_view line) override;
+  void GridAddNotFoundRow(const QString& text) override;
+  bool RecordFound() const override;
+  void SetRecordFound(bool found) override;
+  void Warn(const QString& text, QPoint pointer) override;
+  bool Ask(const QString& text, QPoint pointer) override;
+  void CaptionLabelClicked() override;
 
+  MainWindowUi ui_;
   ProgramFolder folder_;
   std::shared_ptr<Dialogs> dialogs_;
+  WindowTimings timings_;
   std::unique_ptr<GridModel> grid_;
   SearchLog search_log_;
   LookupIndex index_;
+  WindowScan scan_;
+  CaptionBlink lookup_blink_;
   bool first_activation_ = true;
   bool first_shown_ = false;
   std::string settings_flags_;
   int32_t record_count_ = 0;
   QString last_call_;
-  int timer1_phase_ = 0;
-  int lookups_running_ = 0;  // lookup scans on the stack, a stopped one included
   bool build_running_ = false;
   bool input_blocked_ = false;
   bool program_ended_ = false;

@@ -1,28 +1,30 @@
 // The make-up of the main window: the tool bar and its controls at their
 // places, the result grid, the status bar, the overlay panels, the menus and
-// the timers. Every control is registered with the placement store in the
-// order it is created.
+// the components without a look; then the one table that gives every control
+// its component name and registers it with the placement store.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/advanced_panel.h"
+#include "app/criteria_help_panel.h"
 #include "app/dialogs.h"
 #include "app/download_picture.h"
-#include "app/grid_view.h"
+#include "app/first_names_panel.h"
 #include "app/help_launcher.h"
 #include "app/main_window.h"
-#include "app/speed_button.h"
+#include "app/result_grid_view.h"
 #include "app/window_font.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 namespace tovalin {
@@ -40,9 +42,8 @@ void Fill(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow) {
+QFrame* MakePanel(QWidget* parent, QFrame::Shadow shadow) {
   auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
   panel->setFrameShape(shadow == QFrame::Plain ? QFrame::NoFrame : QFrame::Panel);
   panel->setFrameShadow(shadow);
   panel->setLineWidth(1);
@@ -50,14 +51,26 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow) {
   return panel;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+QLabel* MakeLabel(QWidget* parent, const QString& caption) {
   auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
   label->setFont(WindowFont(8));
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, QColor(0, 0, 0));
   label->setPalette(p);
   return label;
+}
+
+// A tool bar button in a small lowered bevel panel of its own, whose left edge
+// is the button's x position in the tool bar.
+CommandButton* MakeBevelledButton(QWidget* bar, QFrame** bevel, const QString& caption, bool toggle,
+                                  const QRect& button_place) {
+  *bevel = MakePanel(bar, QFrame::Sunken);
+  (*bevel)->setGeometry(button_place.x(), button_place.y(), button_place.width() + 2,
+                        button_place.height() + 2);
+  auto* button = new CommandButton(caption, toggle, *bevel);
+  button->setGeometry(1, 1, button_place.width(), button_place.height());
+  button->setFont(WindowFont(8));
+  return button;
 }
 
 }  // namespace
@@ -74,282 +87,337 @@ const char* const kDownloadInstructions[8] = {
     "click on the 'Create Database' button.",
 };
 
-void TForm1::CreateControls() {
-  setObjectName("Form1");
+void MainWindow::CreateControls() {
   setWindowTitle("Tovalin - FCC Amateur Database");
   setFont(WindowFont(8));
   setMinimumSize(kMinWidth, kMinHeight);
   resize(kWidth, kHeight);
   Fill(this, kFormColor);
 
-  auto* client = new QWidget(this);
-  client->setObjectName("Form1Client");
-  Fill(client, kFormColor);
-  setCentralWidget(client);
-  auto* column = new QVBoxLayout(client);
+  ui_.client = new QWidget(this);
+  Fill(ui_.client, kFormColor);
+  setCentralWidget(ui_.client);
+  auto* column = new QVBoxLayout(ui_.client);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
   CreateToolBar();
-  column->addWidget(Panel8);
+  column->addWidget(ui_.tool_bar);
 
-  StringGrid1 = new TStringGridView(grid_.get(), client);
-  Own(StringGrid1, "TStringGrid");
-  column->addWidget(StringGrid1, 1);
+  ui_.grid_view = new ResultGridView(grid_.get(), ui_.client);
+  column->addWidget(ui_.grid_view, 1);
 
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setFixedHeight(19);
-  StatusBar1->setFont(WindowFont(8));
-  setStatusBar(StatusBar1);
-  Own(StatusBar1, "TStatusBar");
+  ui_.status_bar = new QStatusBar(this);
+  ui_.status_bar->setFixedHeight(19);
+  ui_.status_bar->setFont(WindowFont(8));
+  setStatusBar(ui_.status_bar);
   // The text is a label of its own: the status bar's temporary message would
   // be wiped by the status tips of menu entries.
-  StatusBar1Text = new QLabel(StatusBar1);
-  StatusBar1Text->setObjectName("StatusBar1Text");
-  StatusBar1Text->setFont(WindowFont(8));
-  StatusBar1->addWidget(StatusBar1Text, 1);
+  ui_.status_text = new QLabel(ui_.status_bar);
+  ui_.status_text->setFont(WindowFont(8));
+  ui_.status_bar->addWidget(ui_.status_text, 1);
 
   CreateBuildPanel();
   CreateDownloadPanel();
   CreateMenus();
-  CreateAdvancedPanel();
+  CreateAdvancedSearch();
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Own(Timer1, "TTimer");
+  ui_.lookup_blink_timer = new QTimer(this);
+  ui_.save_dialog = new SaveDialogSettings(this);
+  ui_.clear_grid_hot_key = new GlobalHotKey(this);
+  ui_.clear_grid_hot_key->SetKey(0);
 
-  SaveDialog1 = new SaveDialogSettings(this);
-  SaveDialog1->setObjectName("SaveDialog1");
-  Own(SaveDialog1, "TSaveDialog");
-
-  fisHotKey1 = new TfisHotKey(this);
-  fisHotKey1->setObjectName("fisHotKey1");
-  fisHotKey1->SetKey(0);
-  Own(fisHotKey1, "TfisHotKey");
+  NameComponents();
 }
 
-void TForm1::CreateToolBar() {
-  Panel8 = MakePanel(centralWidget(), "Panel8", QFrame::Raised);
-  Panel8->setFixedHeight(39);
-  Own(Panel8, "TPanel");
-  Panel1 = MakePanel(Panel8, "Panel1", QFrame::Plain);
-  Panel1->setGeometry(1, 1, kWidth, 37);
-  Own(Panel1, "TPanel");
+void MainWindow::CreateToolBar() {
+  ui_.tool_bar = MakePanel(centralWidget(), QFrame::Raised);
+  ui_.tool_bar->setFixedHeight(39);
+  QFrame* bar = ui_.tool_bar_controls = MakePanel(ui_.tool_bar, QFrame::Plain);
+  bar->setGeometry(1, 1, kWidth, 37);
 
-  // Each button sits in a small lowered bevel panel whose left edge is the
-  // button's x position in the tool bar.
-  struct Place {
-    const char* bevel;
-    int x, y, width, height;
-  };
-  auto bevelled = [this](TSpeedButton* button, const Place& place) {
-    QFrame* bevel = MakePanel(Panel1, place.bevel, QFrame::Sunken);
-    bevel->setGeometry(place.x, place.y, place.width + 2, place.height + 2);
-    Own(bevel, "TPanel");
-    button->setParent(bevel);
-    button->setGeometry(1, 1, place.width, place.height);
-    button->setFont(WindowFont(8));
-    Own(button, "TSpeedButton");
-    return button;
-  };
+  ui_.download_instructions_button =
+      MakeBevelledButton(bar, &ui_.download_instructions_bevel, "?", true, QRect(4, 4, 14, 26));
+  ui_.download_instructions_button->setToolTip("Program help");
+  ui_.create_database_button = MakeBevelledButton(bar, &ui_.create_database_bevel,
+                                                  "Create Database", false, QRect(26, 5, 107, 25));
 
-  SpeedButton17 =
-      bevelled(new TSpeedButton("SpeedButton17", "?", true, nullptr), {"Panel2", 4, 4, 14, 26});
-  SpeedButton17->setToolTip("Program help");
-  SpeedButton7 = bevelled(new TSpeedButton("SpeedButton7", "Create Database", false, nullptr),
-                          {"Panel3", 26, 5, 107, 25});
+  ui_.lookup_led = new LedIndicator(bar);
+  ui_.lookup_led->move(141, 12);
 
-  LEDS1 = new TLED(Panel1);
-  LEDS1->setObjectName("LEDS1");
-  LEDS1->move(141, 12);
-  Own(LEDS1, "TLED");
+  ui_.search_button =
+      MakeBevelledButton(bar, &ui_.search_bevel, "Search", false, QRect(157, 5, 85, 25));
 
-  SpeedButton1 = bevelled(new TSpeedButton("SpeedButton1", "Search", false, nullptr),
-                          {"Panel4", 157, 5, 85, 25});
-
-  Edit1 = new QLineEdit(Panel1);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(252, 8, 121, 21);
-  Edit1->setFont(WindowFont(9));
-  Edit1->setText("Call");
+  QLineEdit* call = ui_.call_edit = new QLineEdit(bar);
+  call->setGeometry(252, 8, 121, 21);
+  call->setFont(WindowFont(9));
+  call->setText("Call");
   {
-    QPalette p = Edit1->palette();
+    QPalette p = call->palette();
     p.setColor(QPalette::Base, kCallBoxColor);
     p.setColor(QPalette::Text, QColor(0, 0, 0));
-    Edit1->setPalette(p);
+    call->setPalette(p);
   }
-  Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
-  Own(Edit1, "TEdit");
+  call->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  Panel5 = new QLabel("Invalid call sign", Panel1);
-  Panel5->setObjectName("Panel5");
-  Panel5->setGeometry(254, 10, 117, 17);
-  Panel5->setAlignment(Qt::AlignCenter);
-  Panel5->setFont(WindowFont(8));
+  QLabel* notice = ui_.notice_label = new QLabel("Invalid call sign", bar);
+  notice->setGeometry(254, 10, 117, 17);
+  notice->setAlignment(Qt::AlignCenter);
+  notice->setFont(WindowFont(8));
   {
-    QPalette p = Panel5->palette();
+    QPalette p = notice->palette();
     p.setColor(QPalette::Window, QColor(255, 0, 0));
     p.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    Panel5->setPalette(p);
-    Panel5->setAutoFillBackground(true);
+    notice->setPalette(p);
+    notice->setAutoFillBackground(true);
   }
-  Panel5->hide();
-  Own(Panel5, "TPanel");
+  notice->hide();
 
-  SpeedButton4 = bevelled(new TSpeedButton("SpeedButton4", QString(), false, nullptr),
-                          {"Panel6", 376, 7, 32, 20});
-  SpeedButton4->setToolTip("Advanced search");
-  SpeedButton4->setIcon(QIcon(MakeAdvancedSearchGlyph()));
-  SpeedButton4->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  SpeedButton2 = bevelled(new TSpeedButton("SpeedButton2", "Expand", true, nullptr),
-                          {"Panel7", 433, 5, 76, 25});
-  SpeedButton8 = bevelled(new TSpeedButton("SpeedButton8", "Editing", true, nullptr),
-                          {"Panel11", 517, 5, 76, 25});
-  SpeedButton12 = bevelled(new TSpeedButton("SpeedButton12", "Sort", true, nullptr),
-                           {"Panel12", 601, 5, 76, 25});
-  SpeedButton13 = bevelled(new TSpeedButton("SpeedButton13", "Quit", false, nullptr),
-                           {"Panel13", 685, 5, 76, 25});
-  SpeedButton3 =
-      bevelled(new TSpeedButton("SpeedButton3", "?", false, nullptr), {"Panel14", 769, 4, 14, 26});
-  SpeedButton3->setToolTip("Program help");
+  ui_.advanced_search_button =
+      MakeBevelledButton(bar, &ui_.advanced_search_bevel, QString(), false, QRect(376, 7, 32, 20));
+  ui_.advanced_search_button->setToolTip("Advanced search");
+  ui_.advanced_search_button->setIcon(QIcon(MakeAdvancedSearchGlyph()));
+  ui_.advanced_search_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ui_.expand_button =
+      MakeBevelledButton(bar, &ui_.expand_bevel, "Expand", true, QRect(433, 5, 76, 25));
+  ui_.editing_button =
+      MakeBevelledButton(bar, &ui_.editing_bevel, "Editing", true, QRect(517, 5, 76, 25));
+  ui_.sort_button = MakeBevelledButton(bar, &ui_.sort_bevel, "Sort", true, QRect(601, 5, 76, 25));
+  ui_.quit_button = MakeBevelledButton(bar, &ui_.quit_bevel, "Quit", false, QRect(685, 5, 76, 25));
+  ui_.help_button = MakeBevelledButton(bar, &ui_.help_bevel, "?", false, QRect(769, 4, 14, 26));
+  ui_.help_button->setToolTip("Program help");
 }
 
-void TForm1::CreateBuildPanel() {
-  Panel9 = MakePanel(Panel1, "Panel9", QFrame::Raised);
-  Panel9->setGeometry(26, 5, 557, 28);
-  Panel9->hide();
-  Own(Panel9, "TPanel");
+void MainWindow::CreateBuildPanel() {
+  QFrame* panel = ui_.build_panel = MakePanel(ui_.tool_bar_controls, QFrame::Raised);
+  panel->setGeometry(26, 5, 557, 28);
+  panel->hide();
 
-  PieProgressBar1 = new TPieProgressBar(Panel9);
-  PieProgressBar1->setObjectName("PieProgressBar1");
-  PieProgressBar1->setGeometry(6, 4, 33, 20);
-  PieProgressBar1->SetBarColor(kNavy);
-  PieProgressBar1->SetBorderWidth(0);
-  PieProgressBar1->SetDecimals(0);
-  PieProgressBar1->SetMax(100);
-  PieProgressBar1->SetStep(1);
-  PieProgressBar1->SetTextUnit("%");
+  PieProgressBar* progress = ui_.build_progress = new PieProgressBar(panel);
+  progress->setGeometry(6, 4, 33, 20);
+  progress->SetBarColor(kNavy);
+  progress->SetBorderWidth(0);
+  progress->SetDecimals(0);
+  progress->SetMax(100);
+  progress->SetTextUnit("%");
   {
     QFont small(WindowFontFamily());
     small.setPixelSize(8);
-    PieProgressBar1->setFont(small);
-    QPalette p = PieProgressBar1->palette();
+    progress->setFont(small);
+    QPalette p = progress->palette();
     p.setColor(QPalette::WindowText, kNavy);
-    PieProgressBar1->setPalette(p);
+    progress->setPalette(p);
   }
-  Own(PieProgressBar1, "TPieProgressBar");
 
-  LED1 = new TLED(Panel9);
-  LED1->setObjectName("LED1");
-  LED1->move(46, 8);
-  Own(LED1, "TLED");
+  ui_.build_led = new LedIndicator(panel);
+  ui_.build_led->move(46, 8);
 
-  Label4 = MakeLabel(Panel9, "Label4", "[Process 1 of 1]");
-  Label4->setGeometry(66, 7, 110, 14);
-  Label3 = MakeLabel(Panel9, "Label3", "Checking for bad records");
-  Label3->setGeometry(180, 7, 372, 14);
-  Own(Label4, "TLabel");
-  Own(Label3, "TLabel");
+  ui_.process_caption = MakeLabel(panel, "[Process 1 of 1]");
+  ui_.process_caption->setGeometry(66, 7, 110, 14);
+  ui_.process_description = MakeLabel(panel, "Checking for bad records");
+  ui_.process_description->setGeometry(180, 7, 372, 14);
 }
 
-void TForm1::CreateDownloadPanel() {
-  Panel10 = MakePanel(centralWidget(), "Panel10", QFrame::Raised);
-  Fill(Panel10, kDownloadPanelColor);
-  Panel10->setGeometry(175, 70, 457, 370);
-  Panel10->hide();
-  Own(Panel10, "TPanel");
+void MainWindow::CreateDownloadPanel() {
+  QFrame* panel = ui_.download_panel = MakePanel(centralWidget(), QFrame::Raised);
+  Fill(panel, kDownloadPanelColor);
+  panel->setGeometry(175, 70, 457, 370);
+  panel->hide();
 
-  Label1 = MakeLabel(Panel10, "Label1",
-                     "To get the necessary FCC Amateur database for this program, go to:");
-  Label1->setGeometry(10, 10, 437, 14);
-  Own(Label1, "TLabel");
+  ui_.download_intro_label =
+      MakeLabel(panel, "To get the necessary FCC Amateur database for this program, go to:");
+  ui_.download_intro_label->setGeometry(10, 10, 437, 14);
 
-  Edit2 = new QLineEdit(Panel10);
-  Edit2->setObjectName("Edit2");
-  Edit2->setGeometry(10, 30, 410, 20);
-  Edit2->setFont(WindowFont(8));
-  Edit2->setText(kFccDownloadPage);
-  Own(Edit2, "TEdit");
+  ui_.download_address_edit = new QLineEdit(panel);
+  ui_.download_address_edit->setGeometry(10, 30, 410, 20);
+  ui_.download_address_edit->setFont(WindowFont(8));
+  ui_.download_address_edit->setText(kFccDownloadPage);
 
-  EncartaButton1 = new TEncartaButton(Panel10);
-  EncartaButton1->setObjectName("EncartaButton1");
-  EncartaButton1->SetCaption("Go");
-  EncartaButton1->setFont(WindowFont(8));
-  EncartaButton1->setGeometry(425, 31, 18, 18);
-  Own(EncartaButton1, "TEncartaButton");
+  ui_.go_button = new HoverButton(panel);
+  ui_.go_button->SetCaption("Go");
+  ui_.go_button->setFont(WindowFont(8));
+  ui_.go_button->setGeometry(425, 31, 18, 18);
 
-  Label5 = MakeLabel(Panel10, "Label5", "Under Amateur Radio Service, click on");
-  Label5->adjustSize();
-  Label5->move(10, 60);
-  Own(Label5, "TLabel");
-  Label6 = MakeLabel(Panel10, "Label6", "Licenses");
+  QLabel* service = ui_.service_label = MakeLabel(panel, "Under Amateur Radio Service, click on");
+  service->adjustSize();
+  service->move(10, 60);
+  QLabel* licenses = ui_.licenses_label = MakeLabel(panel, "Licenses");
   QFont underlined = WindowFont(8);
   underlined.setUnderline(true);
-  Label6->setFont(underlined);
-  Label6->adjustSize();
-  Label6->move(Label5->x() + Label5->width() + 4, 60);
-  Own(Label6, "TLabel");
+  licenses->setFont(underlined);
+  licenses->adjustSize();
+  licenses->move(service->x() + service->width() + 4, 60);
 
-  Image1 = new QLabel(Panel10);
-  Image1->setObjectName("Image1");
-  Image1->setPixmap(MakeDownloadPicture());
-  Image1->setGeometry((457 - kDownloadPictureWidth) / 2, 80, kDownloadPictureWidth,
-                      kDownloadPictureHeight);
-  Own(Image1, "TImage");
+  ui_.download_picture = new QLabel(panel);
+  ui_.download_picture->setPixmap(MakeDownloadPicture());
+  ui_.download_picture->setGeometry((457 - kDownloadPictureWidth) / 2, 80, kDownloadPictureWidth,
+                                    kDownloadPictureHeight);
 
   QStringList lines;
   for (const char* line : kDownloadInstructions) lines << QString::fromLatin1(line);
-  Label2 = MakeLabel(Panel10, "Label2", lines.join('\n'));
-  Label2->setGeometry(6, 246, 447, 118);
-  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Own(Label2, "TLabel");
+  ui_.download_steps_label = MakeLabel(panel, lines.join('\n'));
+  ui_.download_steps_label->setGeometry(6, 246, 447, 118);
+  ui_.download_steps_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  // A click anywhere on the panel closes it.
-  for (QWidget* w : {static_cast<QWidget*>(Panel10), static_cast<QWidget*>(Label1),
-                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label5),
-                     static_cast<QWidget*>(Label6), static_cast<QWidget*>(Image1)})
+  // A click anywhere on the panel closes it (eventFilter).
+  for (QWidget* w :
+       {static_cast<QWidget*>(panel), static_cast<QWidget*>(ui_.download_intro_label),
+        static_cast<QWidget*>(ui_.download_steps_label), static_cast<QWidget*>(ui_.service_label),
+        static_cast<QWidget*>(ui_.licenses_label), static_cast<QWidget*>(ui_.download_picture)})
     w->installEventFilter(this);
 }
 
-void TForm1::CreateAdvancedPanel() {
-  Panel15 = MakePanel(centralWidget(), "Panel15", QFrame::Raised);
-  Panel15->setGeometry(174, 121, TAdvancedPanel::kWidth, TAdvancedPanel::kHeight);
-  Panel15->hide();
-  Own(Panel15, "TPanel");
-  AdvancedPanel = new TAdvancedPanel(Panel15);
-  AdvancedPanel->setObjectName("AdvancedPanel");
-  AdvancedPanel->setGeometry(0, 0, TAdvancedPanel::kWidth, TAdvancedPanel::kHeight);
-  AdvancedPanel->SetHost(MakeAdvancedPanelHost(*this));
-  AdvancedPanel->RegisterComponents(*this);
+void MainWindow::CreateAdvancedSearch() {
+  QFrame* frame = ui_.advanced_search_frame = MakePanel(centralWidget(), QFrame::Raised);
+  frame->setGeometry(174, 121, AdvancedSearchPanel::kWidth, AdvancedSearchPanel::kHeight);
+  frame->hide();
+  ui_.advanced_search_panel = new AdvancedSearchPanel(*this, frame);
+  ui_.advanced_search_panel->setGeometry(0, 0, AdvancedSearchPanel::kWidth,
+                                         AdvancedSearchPanel::kHeight);
 }
 
-void TForm1::CreateMenus() {
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  PopupMenu1->setFont(WindowFont(8));
-  Own(PopupMenu1, "TPopupMenu");
-  auto entry = [this](QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    Own(action, "TMenuItem");
-    return action;
+void MainWindow::CreateMenus() {
+  auto menu = [this] {
+    auto* m = new QMenu(this);
+    m->setFont(WindowFont(8));
+    return m;
   };
-  Cleargrid1 = entry(PopupMenu1, "Cleargrid1", "Clear grid");
-  CopyCell1 = entry(PopupMenu1, "CopyCell1", "Copy cell to clipboard");
-  Copytoclipboard1 = entry(PopupMenu1, "Copytoclipboard1", "Copy row to clipboard");
-  CopyToClipMail1 = entry(PopupMenu1, "CopyToClipMail1", "Copy mailing to clipboard");
-  CopyAddress1 = entry(PopupMenu1, "CopyAddress1", "Copy address to clipboard");
-  SaveGrid1 = entry(PopupMenu1, "SaveGrid1", "Save grid to file");
-  RenumberRows1 = entry(PopupMenu1, "RenumberRows1", "Renumber rows");
-  AutoScroll1 = entry(PopupMenu1, "AutoScroll1", "Auto scroll");
-  AutoScroll1->setCheckable(true);
+  ui_.grid_menu = menu();
+  ui_.clear_grid_action = ui_.grid_menu->addAction("Clear grid");
+  ui_.copy_cell_action = ui_.grid_menu->addAction("Copy cell to clipboard");
+  ui_.copy_row_action = ui_.grid_menu->addAction("Copy row to clipboard");
+  ui_.copy_mailing_action = ui_.grid_menu->addAction("Copy mailing to clipboard");
+  ui_.copy_address_action = ui_.grid_menu->addAction("Copy address to clipboard");
+  ui_.save_grid_action = ui_.grid_menu->addAction("Save grid to file");
+  ui_.renumber_rows_action = ui_.grid_menu->addAction("Renumber rows");
+  ui_.auto_scroll_action = ui_.grid_menu->addAction("Auto scroll");
+  ui_.auto_scroll_action->setCheckable(true);
 
-  PopupMenu3 = new QMenu(this);
-  PopupMenu3->setObjectName("PopupMenu3");
-  PopupMenu3->setFont(WindowFont(8));
-  Own(PopupMenu3, "TPopupMenu");
-  PasteLast1 = entry(PopupMenu3, "PasteLast1", "Paste Last Call");
+  ui_.call_edit_menu = menu();
+  ui_.paste_last_call_action = ui_.call_edit_menu->addAction("Paste Last Call");
+}
+
+// Every named object of the window, the advanced-search panel's included. The
+// first column is the component name: the object's Qt object name, the prefix
+// of its keys in Tovalin.ini ("<name>.Text"), and what tests and the
+// end-to-end scripts find it by; these names appear nowhere else in the code.
+// The second is the designer class the placement store matches
+// class-qualified persisted properties with ("TPanel.Top" applies to the
+// "TPanel" components only); objects without one are not stored. A new
+// Tovalin.ini lists the keys in this order.
+void MainWindow::NameComponents() {
+  const AdvancedSearchPanelUi& panel = ui_.advanced_search_panel->Ui();
+  const struct {
+    const char* name;
+    const char* designer_class;
+    QObject* object;
+  } components[] = {
+      {"Form1", nullptr, this},
+      {"Form1Client", nullptr, ui_.client},
+      {"Panel8", "TPanel", ui_.tool_bar},
+      {"Panel1", "TPanel", ui_.tool_bar_controls},
+      {"Panel2", "TPanel", ui_.download_instructions_bevel},
+      {"SpeedButton17", "TSpeedButton", ui_.download_instructions_button},
+      {"Panel3", "TPanel", ui_.create_database_bevel},
+      {"SpeedButton7", "TSpeedButton", ui_.create_database_button},
+      {"LEDS1", "TLED", ui_.lookup_led},
+      {"Panel4", "TPanel", ui_.search_bevel},
+      {"SpeedButton1", "TSpeedButton", ui_.search_button},
+      {"Edit1", "TEdit", ui_.call_edit},
+      {"Panel5", "TPanel", ui_.notice_label},
+      {"Panel6", "TPanel", ui_.advanced_search_bevel},
+      {"SpeedButton4", "TSpeedButton", ui_.advanced_search_button},
+      {"Panel7", "TPanel", ui_.expand_bevel},
+      {"SpeedButton2", "TSpeedButton", ui_.expand_button},
+      {"Panel11", "TPanel", ui_.editing_bevel},
+      {"SpeedButton8", "TSpeedButton", ui_.editing_button},
+      {"Panel12", "TPanel", ui_.sort_bevel},
+      {"SpeedButton12", "TSpeedButton", ui_.sort_button},
+      {"Panel13", "TPanel", ui_.quit_bevel},
+      {"SpeedButton13", "TSpeedButton", ui_.quit_button},
+      {"Panel14", "TPanel", ui_.help_bevel},
+      {"SpeedButton3", "TSpeedButton", ui_.help_button},
+      {"StringGrid1", "TStringGrid", ui_.grid_view},
+      {"StatusBar1", "TStatusBar", ui_.status_bar},
+      {"StatusBar1Text", nullptr, ui_.status_text},
+      {"Panel9", "TPanel", ui_.build_panel},
+      {"PieProgressBar1", "TPieProgressBar", ui_.build_progress},
+      {"LED1", "TLED", ui_.build_led},
+      {"Label4", "TLabel", ui_.process_caption},
+      {"Label3", "TLabel", ui_.process_description},
+      {"Panel10", "TPanel", ui_.download_panel},
+      {"Label1", "TLabel", ui_.download_intro_label},
+      {"Edit2", "TEdit", ui_.download_address_edit},
+      {"EncartaButton1", "TEncartaButton", ui_.go_button},
+      {"Label5", "TLabel", ui_.service_label},
+      {"Label6", "TLabel", ui_.licenses_label},
+      {"Image1", "TImage", ui_.download_picture},
+      {"Label2", "TLabel", ui_.download_steps_label},
+      {"PopupMenu1", "TPopupMenu", ui_.grid_menu},
+      {"Cleargrid1", "TMenuItem", ui_.clear_grid_action},
+      {"CopyCell1", "TMenuItem", ui_.copy_cell_action},
+      {"Copytoclipboard1", "TMenuItem", ui_.copy_row_action},
+      {"CopyToClipMail1", "TMenuItem", ui_.copy_mailing_action},
+      {"CopyAddress1", "TMenuItem", ui_.copy_address_action},
+      {"SaveGrid1", "TMenuItem", ui_.save_grid_action},
+      {"RenumberRows1", "TMenuItem", ui_.renumber_rows_action},
+      {"AutoScroll1", "TMenuItem", ui_.auto_scroll_action},
+      {"PopupMenu3", "TPopupMenu", ui_.call_edit_menu},
+      {"PasteLast1", "TMenuItem", ui_.paste_last_call_action},
+      {"Panel15", "TPanel", ui_.advanced_search_frame},
+      {"AdvancedPanel", nullptr, ui_.advanced_search_panel},
+      {"Label7", "TLabel", panel.title_label},
+      {"LEDS2", "TLED", panel.scan_led},
+      {"PieProgressBar2", "TPieProgressBar", panel.scan_progress},
+      {"SpeedButton5", "TSpeedButton", panel.first_names_button},
+      {"SpeedButton21", "TSpeedButton", panel.criteria_help_button},
+      {"Label11", nullptr, panel.call_label},
+      {"Label12", nullptr, panel.address_label},
+      {"Label13", nullptr, panel.po_box_label},
+      {"Label14", nullptr, panel.town_label},
+      {"Label15", nullptr, panel.state_label},
+      {"Label16", nullptr, panel.zip_label},
+      {"Label18", nullptr, panel.class_label},
+      {"Edit1AS", "TEdit", panel.call_edit},
+      {"Edit2AS", "TEdit", panel.name_edit},
+      {"Edit3AS", "TEdit", panel.address_edit},
+      {"Edit4AS", "TEdit", panel.town_edit},
+      {"Edit5AS", "TEdit", panel.state_edit},
+      {"Edit6AS", "TEdit", panel.zip_edit},
+      {"Edit7AS", "TEdit", panel.class_edit},
+      {"Edit8AS", "TEdit", panel.po_box_edit},
+      {"CheckBox6", "TCheckBox", panel.first_letter_check},
+      {"Label8", "TLabel", panel.name_label},
+      {"Label9", "TLabel", panel.first_name_label},
+      {"Panel24", "TPanel", panel.exclude_frame},
+      {"SpeedButton14", "TSpeedButton", panel.exclude_button},
+      {"CheckBox1", "TCheckBox", panel.format_checks[0]},
+      {"CheckBox2", "TCheckBox", panel.format_checks[1]},
+      {"CheckBox3", "TCheckBox", panel.format_checks[2]},
+      {"CheckBox4", "TCheckBox", panel.format_checks[3]},
+      {"CheckBox5", "TCheckBox", panel.format_checks[4]},
+      {"SpeedButton6", "TSpeedButton", panel.search_button},
+      {"SpeedButton11", "TSpeedButton", panel.similar_button},
+      {"SpeedButton10", "TSpeedButton", panel.clear_button},
+      {"SpeedButton9", "TSpeedButton", panel.close_button},
+      {"PopupMenu4", "TPopupMenu", panel.name_menu},
+      {"PasteInName1", "TMenuItem", panel.paste_name_action},
+      {"Timer2", "TTimer", panel.search_blink_timer},
+      {"Timer3", "TTimer", panel.similar_blink_timer},
+      {"Panel17", "TPanel", panel.criteria_help},
+      {"Label10", "TLabel", panel.criteria_help->TextLabel()},
+      {"Panel16", "TPanel", panel.first_names},
+      {"Label19", nullptr, panel.first_names->TitleLabel()},
+      {"Memo3", "TMemo", panel.first_names->List()},
+      {"EncartaButton2", "TEncartaButton", panel.first_names->CloseButton()},
+      {"Timer1", "TTimer", ui_.lookup_blink_timer},
+      {"SaveDialog1", "TSaveDialog", ui_.save_dialog},
+      {"fisHotKey1", "TfisHotKey", ui_.clear_grid_hot_key},
+  };
+  for (const auto& c : components) {
+    c.object->setObjectName(c.name);
+    if (c.designer_class) Own(c.object, c.designer_class);
+  }
 }
 
 }  // namespace tovalin

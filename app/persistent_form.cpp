@@ -18,8 +18,8 @@
 #include <array>
 #include <system_error>
 
-#include "app/ini_file.h"
 #include "core/base/program_folder.h"
+#include "settings/ini_file.h"
 
 namespace tovalin {
 
@@ -253,8 +253,8 @@ void Apply(const Binding& b, const std::string& text) {
 
 }  // namespace
 
-QString ApplicationTitleOf(const QString& executablePath) {
-  QString name = QFileInfo(executablePath).fileName();
+QString ApplicationTitleOf(const QString& executable_path) {
+  QString name = QFileInfo(executable_path).fileName();
   qsizetype dot = name.indexOf('.');
   if (dot >= 0) name.truncate(dot);
   if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
@@ -291,21 +291,21 @@ std::optional<QColor> TextToColor(const QString& text) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-TPersistentForm::TPersistentForm(QWidget* parent, const std::filesystem::path& programFolder)
+PersistentForm::PersistentForm(QWidget* parent, const std::filesystem::path& program_folder)
     : QMainWindow(parent),
-      programFolder_(programFolder.empty() ? ExecutableFolder() : programFolder) {
+      program_folder_(program_folder.empty() ? ExecutableFolder() : program_folder) {
   AddDefaultPersistentProperties();
 }
 
-TPersistentForm::~TPersistentForm() { SaveAndReport(); }
+PersistentForm::~PersistentForm() { SaveAndReport(); }
 
-void TPersistentForm::SaveAndReport() {
-  if (saved_ || placementFileName_.isEmpty()) return;
+void PersistentForm::SaveAndReport() {
+  if (saved_ || placement_file_name_.isEmpty()) return;
   QString error;
-  if (!SavePlacement(&error) && errorHandler_) errorHandler_(error);
+  if (!SavePlacement(&error) && error_handler_) error_handler_(error);
 }
 
-bool TPersistentForm::event(QEvent* event) {
+bool PersistentForm::event(QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::Show) saved_ = false;
   bool handled = QMainWindow::event(event);
@@ -313,96 +313,90 @@ bool TPersistentForm::event(QEvent* event) {
   return handled;
 }
 
-void TPersistentForm::AddDefaultPersistentProperties() {
+void PersistentForm::AddDefaultPersistentProperties() {
   for (const char* name :
        {"Text", "Checked", "Position", "InitialDir", "FileName", "TPanel.Top", "TPanel.Left"}) {
     AddPersistentProperty(QString::fromLatin1(name));
   }
 }
 
-void TPersistentForm::AddPersistentProperty(const QString& name) {
+void PersistentForm::AddPersistentProperty(const QString& name) {
   auto less = [](const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
   };
-  auto at = std::lower_bound(persistentNames_.begin(), persistentNames_.end(), name, less);
-  if (at != persistentNames_.end() && QString::compare(*at, name, Qt::CaseInsensitive) == 0) {
+  auto at = std::lower_bound(persistent_names_.begin(), persistent_names_.end(), name, less);
+  if (at != persistent_names_.end() && QString::compare(*at, name, Qt::CaseInsensitive) == 0) {
     return;
   }
-  persistentNames_.insert(at, name);
+  persistent_names_.insert(at, name);
 }
 
-bool TPersistentForm::IsPersistentProperty(const QString& className,
-                                           const QString& propName) const {
+bool PersistentForm::IsPersistentProperty(const QString& designer_class,
+                                          const QString& property) const {
   auto has = [this](const QString& name) {
     auto less = [](const QString& a, const QString& b) {
       return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     };
-    return std::binary_search(persistentNames_.begin(), persistentNames_.end(), name, less);
+    return std::binary_search(persistent_names_.begin(), persistent_names_.end(), name, less);
   };
-  return has(propName) || has(className + QLatin1Char('.') + propName);
+  return has(property) || has(designer_class + QLatin1Char('.') + property);
 }
 
-void TPersistentForm::Own(QObject* component, const QString& className) {
+void PersistentForm::Own(QObject* component, const QString& designer_class) {
   if (!component) return;
   if (component->objectName().isEmpty()) {
-    qWarning("TPersistentForm::Own: a %s without objectName is not stored", qPrintable(className));
+    qWarning("PersistentForm::Own: a %s without objectName is not stored",
+             qPrintable(designer_class));
     return;
   }
   for (Owned& o : owned_) {
     if (o.component == component) {
-      o.className = className;
+      o.designer_class = designer_class;
       return;
     }
   }
-  owned_.push_back({component, className});
+  owned_.push_back({component, designer_class});
 }
 
-QStringList TPersistentForm::ComponentProperties(QObject* component) const {
-  QStringList names;
-  if (!component) return names;
-  for (const Binding& b : BindingsOf(component)) names << b.name;
-  return names;
+void PersistentForm::SetPlacementErrorHandler(std::function<void(const QString&)> handler) {
+  error_handler_ = std::move(handler);
 }
 
-void TPersistentForm::SetPlacementErrorHandler(std::function<void(const QString&)> handler) {
-  errorHandler_ = std::move(handler);
+void PersistentForm::SetStoreNames() {
+  placement_file_name_ = QString::fromStdString(
+      (program_folder_ / (ApplicationTitle() + ".ini").toStdString()).string());
+  section_name_ = objectName();
 }
 
-void TPersistentForm::SetStoreNames() {
-  placementFileName_ = QString::fromStdString(
-      (programFolder_ / (ApplicationTitle() + ".ini").toStdString()).string());
-  sectionName_ = objectName();
-}
-
-void TPersistentForm::LoadComponentProperties(const IniFile& store) {
-  std::string section = ToStore(sectionName_);
+void PersistentForm::LoadComponentProperties(const IniFile& store) const {
+  std::string section = ToStore(section_name_);
   for (const Owned& o : owned_) {
     if (!o.component) continue;
     std::string prefix = ToStore(o.component->objectName()) + ".";
     for (const Binding& b : BindingsOf(o.component)) {
-      if (!IsPersistentProperty(o.className, b.name)) continue;
+      if (!IsPersistentProperty(o.designer_class, b.name)) continue;
       Apply(b, store.ReadString(section, prefix + ToStore(b.name)));
     }
   }
 }
 
-void TPersistentForm::SaveComponentProperties(IniFile& store) {
-  std::string section = ToStore(sectionName_);
+void PersistentForm::SaveComponentProperties(IniFile& store) const {
+  std::string section = ToStore(section_name_);
   for (const Owned& o : owned_) {
     if (!o.component) continue;
     std::string prefix = ToStore(o.component->objectName()) + ".";
     for (const Binding& b : BindingsOf(o.component)) {
-      if (!IsPersistentProperty(o.className, b.name)) continue;
+      if (!IsPersistentProperty(o.designer_class, b.name)) continue;
       store.WriteString(section, prefix + ToStore(b.name), ValueText(b));
     }
   }
 }
 
-void TPersistentForm::RestorePlacement() {
+void PersistentForm::RestorePlacement() {
   SetStoreNames();
   IniFile store;
-  store.Load(placementFileName_.toStdString());
-  std::string section = ToStore(sectionName_);
+  store.Load(placement_file_name_.toStdString());
+  std::string section = ToStore(section_name_);
   int top = store.ReadInteger(section, "Top", 0);
   int left = store.ReadInteger(section, "Left", 0);
   int width = store.ReadInteger(section, "Width", 0);
@@ -414,19 +408,19 @@ void TPersistentForm::RestorePlacement() {
   if (height != 0) resize(this->width(), height);
 }
 
-bool TPersistentForm::SavePlacement(QString* error) {
+bool PersistentForm::SavePlacement(QString* error) {
   saved_ = true;
   SetStoreNames();
   IniFile store;
-  store.Load(placementFileName_.toStdString());
-  std::string section = ToStore(sectionName_);
+  store.Load(placement_file_name_.toStdString());
+  std::string section = ToStore(section_name_);
   store.WriteInteger(section, "Top", y());
   store.WriteInteger(section, "Left", x());
   store.WriteInteger(section, "Width", width());
   store.WriteInteger(section, "Height", height());
   SaveComponentProperties(store);
   std::string message;
-  if (store.Save(placementFileName_.toStdString(), &message)) return true;
+  if (store.Save(placement_file_name_.toStdString(), &message)) return true;
   if (error) *error = QString::fromStdString(message);
   return false;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// TPersistentForm: the base class of the main window. It remembers the
+// PersistentForm: the base class of the main window. It remembers the
 // window's placement ("Top", "Left", "Width", "Height") and chosen properties
 // of the components the window owns in the placement store
 // "<program folder>/<application title>.ini", one section per window named by
-// the window's objectName ("Form1"), and restores them at the next start.
+// the window's objectName, and restores them at the next start.
 //
 // It derives from QMainWindow because the main window is a Qt main window (tool
 // bar panel, central grid, status bar).
@@ -11,11 +11,11 @@
 // How a derived window uses it:
 //   1. Its constructor builds the controls and calls Own(control, "TEdit") for
 //      each component, in the order of its design (that order is the order of
-//      the keys in the store). Set objectName before calling Own: the key of a
-//      property is objectName + "." + property name ("Edit1.Text").
-//   2. At the end of building its controls, before its own creation handler
-//      (FormCreate), it calls RestorePlacement(): the store is read, the
-//      persisted properties are applied, then the non-zero bounds.
+//      the keys in a new store). Set objectName before calling Own: the key of
+//      a property is objectName + "." + property name ("<object name>.Text").
+//   2. At the end of building its controls, before it reads its other files,
+//      it calls RestorePlacement(): the store is read, the persisted
+//      properties are applied, then the non-zero bounds.
 //   3. The store is written by SavePlacement() when the window closes (a close
 //      event that the window's closeEvent accepted; an ignored close writes
 //      nothing), or else when it is destroyed: the destructor of this class
@@ -29,8 +29,8 @@
 //   Applying a property uses the control's setter (setText, setChecked,
 //   move...): signals such as textChanged and toggled fire, clicked does not.
 //
-// Which properties a component has, by its Qt type (Delphi names, the names the
-// store uses):
+// Which properties a component has, by its Qt type (under the names the store
+// uses):
 //   every QWidget         Left, Top, Width, Height (integers, its geometry), Hint (text)
 //   QLineEdit             Text (text), MaxLength (integer), ReadOnly (boolean)
 //   QComboBox             Text (text)
@@ -43,8 +43,8 @@
 // with its first letter upper-cased ("position" -> "Position"), its kind taken
 // from its type: QString text, bool boolean, integer types integer, QColor colour,
 // QChar character, float/double floating point, enumerations enumeration.
-// Multi-line text boxes (TMemo) have no Text property: their contents are never
-// stored.
+// Multi-line text boxes (designer class "TMemo") have no Text property: their
+// contents are never stored.
 //
 // Value texts by kind:
 //   text        the text itself; on reading it is assigned (an absent key reads as
@@ -73,7 +73,7 @@ class IniFile;
 // The application title: the executable's file name without its folder and
 // without everything from its first ".", every character after the first in
 // lower case ("Tovalin" -> "Tovalin", "/opt/x/TOVALIN.bin" -> "Tovalin").
-QString ApplicationTitleOf(const QString& executablePath);
+QString ApplicationTitleOf(const QString& executable_path);
 // The title of the running program.
 QString ApplicationTitle();
 
@@ -85,21 +85,23 @@ QString ApplicationTitle();
 QString ColorToText(const QColor& color);
 std::optional<QColor> TextToColor(const QString& text);
 
-class TPersistentForm : public QMainWindow {
+class PersistentForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // programFolder: where the store lives; empty means the folder of the running
-  // executable.
-  explicit TPersistentForm(QWidget* parent = nullptr,
-                           const std::filesystem::path& programFolder = {});
-  ~TPersistentForm() override;
+  // program_folder: where the store lives; empty means the folder of the
+  // running executable.
+  explicit PersistentForm(QWidget* parent = nullptr,
+                          const std::filesystem::path& program_folder = {});
+  ~PersistentForm() override;
 
-  // Registers a component owned by the window, with its Delphi-style class name
+  // Registers a component owned by the window, with its designer class name
   // ("TEdit", "TCheckBox", "TPanel", "TMenuItem", "TSaveDialog",
-  // "TPieProgressBar"). Components are walked in the order they were registered;
-  // registering one twice keeps its first place and updates its class name.
-  void Own(QObject* component, const QString& className);
+  // "TPieProgressBar"), which class-qualified persisted names such as
+  // "TPanel.Top" match. Components are walked in the order they were
+  // registered; registering one twice keeps its first place and updates its
+  // class name.
+  void Own(QObject* component, const QString& designer_class);
 
   // Reads the store and applies it (see the top of this file). Call once, after
   // every control exists and before the window's creation handler.
@@ -111,26 +113,18 @@ class TPersistentForm : public QMainWindow {
   void SetPlacementErrorHandler(std::function<void(const QString&)> handler);
 
   // Full path of the store; empty until RestorePlacement or SavePlacement set it.
-  QString PlacementFileName() const { return placementFileName_; }
-  QString SectionName() const { return sectionName_; }
-  std::filesystem::path ProgramFolderPath() const { return programFolder_; }
+  QString PlacementFileName() const { return placement_file_name_; }
+  QString SectionName() const { return section_name_; }
 
   // The persisted names, sorted without regard to letter case.
-  const QStringList& PersistentProperties() const { return persistentNames_; }
+  const QStringList& PersistentProperties() const { return persistent_names_; }
   // Adds a property name ("Caption") or a class-qualified one ("TPanel.Width");
   // a name already present (in any letter case) changes nothing.
   void AddPersistentProperty(const QString& name);
 
-  virtual void SaveComponentProperties(IniFile& store);
-  virtual void LoadComponentProperties(const IniFile& store);
-  // True when the persisted names hold propName, or else className + "." + propName.
-  virtual bool IsPersistentProperty(const QString& className, const QString& propName) const;
-  // "Text", "Checked", "Position", "InitialDir", "FileName", "TPanel.Top", "TPanel.Left".
-  virtual void AddDefaultPersistentProperties();
-
-  // The property names of a registered component, sorted as the walk takes them
-  // (exposed for tests and diagnostics).
-  QStringList ComponentProperties(QObject* component) const;
+  // True when the persisted names hold the property name, or else
+  // designer_class + "." + the property name.
+  bool IsPersistentProperty(const QString& designer_class, const QString& property) const;
 
  protected:
   // Writes the store once a close event has been accepted; a show makes the
@@ -140,17 +134,21 @@ class TPersistentForm : public QMainWindow {
  private:
   struct Owned {
     QPointer<QObject> component;
-    QString className;
+    QString designer_class;
   };
+  // "Text", "Checked", "Position", "InitialDir", "FileName", "TPanel.Top", "TPanel.Left".
+  void AddDefaultPersistentProperties();
+  void SaveComponentProperties(IniFile& store) const;
+  void LoadComponentProperties(const IniFile& store) const;
   void SetStoreNames();
   void SaveAndReport();
 
-  std::filesystem::path programFolder_;
-  QString placementFileName_;
-  QString sectionName_;
-  QStringList persistentNames_;
+  std::filesystem::path program_folder_;
+  QString placement_file_name_;
+  QString section_name_;
+  QStringList persistent_names_;
   std::vector<Owned> owned_;
-  std::function<void(const QString&)> errorHandler_;
+  std::function<void(const QString&)> error_handler_;
   bool saved_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <algorithm>
 
 namespace tovalin {
 
@@ -20,6 +21,15 @@ QFont WindowFont(int points, bool bold) {
   QFont font(WindowFontFamily());
   font.setPixelSize((points * 96 + 36) / 72);  // 8 pt -> 11 px, 9 pt -> 12 px
   font.setBold(bold);
+  return font;
+}
+
+QFont ScaledFont(QFont font, double factor) {
+  if (font.pointSizeF() > 0) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  } else if (font.pixelSize() > 0) {
+    font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor + 0.5)));
+  }
   return font;
 }
 

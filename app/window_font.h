@@ -10,5 +10,7 @@ namespace tovalin {
 QFont WindowFont(int points, bool bold = false);
 // The family WindowFont uses.
 QString WindowFontFamily();
+// The font scaled by a factor, whether its size is set in points or in pixels.
+QFont ScaledFont(QFont font, double factor);
 
 }  // namespace tovalin

@@ -28,20 +28,3 @@ function(tovalin_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
 endfunction()
-
-# Each file in a folder that matches the pattern becomes its own test
-# executable. Only the window's test block (tests/CMakeLists.txt, TOVALIN_GUI)
-# still registers its tests this way; the function goes once that block lists
-# its tests with tovalin_add_test.
-function(tovalin_add_tests_from_glob)
-  cmake_parse_arguments(T "QT" "PREFIX;PATTERN" "LIBS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB files CONFIGURE_DEPENDS ${T_PATTERN})
-  foreach(f ${files})
-    get_filename_component(stem ${f} NAME_WE)
-    if(T_QT)
-      tovalin_add_test(NAME ${T_PREFIX}_${stem} SOURCES ${f} ${T_EXTRA_SOURCES} LIBS ${T_LIBS} QT)
-    else()
-      tovalin_add_test(NAME ${T_PREFIX}_${stem} SOURCES ${f} ${T_EXTRA_SOURCES} LIBS ${T_LIBS})
-    endif()
-  endforeach()
-endfunction()

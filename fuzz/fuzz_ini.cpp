@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ini_file.h"
 #include "core/base/text.h"
+#include "settings/ini_file.h"
 
 using tovalin::EqualsNoCase;
 using tovalin::IniFile;

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_files.h"
 #include "core/search/call_lookup.h"
 #include "core/search/lookup_index.h"
+#include "settings/system_files.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ void FuzzParm(std::string_view text) {
   WriteFile(path, text);
   ParmSettings parm = LoadParmFile(path);
   Check(parm.status != ParmSettings::Status::kOk || parm.error.empty());
-  Check(parm.status == ParmSettings::Status::kOk || parm.recordCount == 0);
+  Check(parm.status == ParmSettings::Status::kOk || parm.record_count == 0);
   // What the window writes at close reads back the same.
   std::string flags = WithExpandFlag(parm.flags, true);
   std::string error;
-  Check(SaveParmFile(path, flags, parm.recordCount, &error));
+  Check(SaveParmFile(path, flags, parm.record_count, &error));
   ParmSettings again = LoadParmFile(path);
   Check(again.status == ParmSettings::Status::kOk);
-  Check(again.recordCount == parm.recordCount);
+  Check(again.record_count == parm.record_count);
   Check(ExpandFlag(again.flags));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The hot key's combination as the window stores it, and its translation for
-// the X server. Key bits 0 to 7 hold a virtual-key code as the original
-// platform numbers keys; bit 13 is Shift, bit 14 Ctrl, bit 15 Alt; bits 8 to
-// 12 are ignored.
+// the X server. Key bits 0 to 7 hold a virtual-key code (0x41 to 0x5A the
+// letters, 0x30 to 0x39 the digits, 0x70 F1; VirtualKeyToKeysym lists them
+// all); bit 13 is Shift, bit 14 Ctrl, bit 15 Alt; bits 8 to 12 are ignored.
 
 #include <QtGlobal>
 

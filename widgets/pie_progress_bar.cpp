@@ -48,26 +48,29 @@ void DrawRing(QPainter& painter, Box& box, const QColor& top_left, const QColor&
   box = Box{box.l + 1, box.t + 1, box.r - 1, box.b - 1};
 }
 
-void DrawFrame(QPainter& painter, Box& box, TFrameStyle style, const QPalette& palette) {
+void DrawFrame(QPainter& painter, Box& box, PieProgressBar::FrameStyle style,
+               const QPalette& palette) {
   const QColor shadow = palette.color(QPalette::Dark);
   const QColor highlight = palette.color(QPalette::Light);
   const QColor text = palette.color(QPalette::ButtonText);
   const QColor face = palette.color(QPalette::Button);
   switch (style) {
-    case fsLowered:
+    case PieProgressBar::kLowered:
       DrawRing(painter, box, shadow, highlight);
       DrawRing(painter, box, text, face);
       break;
-    case fsRaised:
+    case PieProgressBar::kRaised:
       DrawRing(painter, box, face, text);
       DrawRing(painter, box, highlight, shadow);
       break;
-    case fsNone:
+    case PieProgressBar::kNoFrame:
       break;
   }
 }
 
-int FrameRings(TFrameStyle style) { return style == fsNone ? 0 : 2; }
+int FrameRings(PieProgressBar::FrameStyle style) {
+  return style == PieProgressBar::kNoFrame ? 0 : 2;
+}
 
 // The length n of the filled part of a bar len pixels long at p per cent,
 // rounded to the nearest pixel, halves to even.
@@ -87,65 +90,63 @@ int FilledLength(double p, int len) {
 
 }  // namespace
 
-TPieCustomProgressBar::TPieCustomProgressBar(QWidget* parent) : QWidget(parent) {
+PieProgressBar::PieProgressBar(QWidget* parent) : QWidget(parent) {
   bar_color_ = palette().color(QPalette::Highlight);
   border_color_ = palette().color(QPalette::Button);
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(200, 24);
 }
 
-void TPieCustomProgressBar::SetBackColor(const QColor& color) {
+void PieProgressBar::SetBackColor(const QColor& color) {
   if (Assign(back_color_, color)) update();
 }
-void TPieCustomProgressBar::SetBarColor(const QColor& color) {
+void PieProgressBar::SetBarColor(const QColor& color) {
   if (Assign(bar_color_, color)) update();
 }
-void TPieCustomProgressBar::SetSmooth(bool smooth) {
+void PieProgressBar::SetSmooth(bool smooth) {
   if (Assign(smooth_, smooth)) update();
 }
-void TPieCustomProgressBar::SetBevelWidth(int width) { Assign(bevel_width_, width); }
-void TPieCustomProgressBar::SetBorderColor(const QColor& color) {
+void PieProgressBar::SetBorderColor(const QColor& color) {
   if (Assign(border_color_, color)) update();
 }
-void TPieCustomProgressBar::SetBorderInner(TFrameStyle style) {
+void PieProgressBar::SetBorderInner(FrameStyle style) {
   if (Assign(border_inner_, style)) update();
 }
-void TPieCustomProgressBar::SetBorderOuter(TFrameStyle style) {
+void PieProgressBar::SetBorderOuter(FrameStyle style) {
   if (Assign(border_outer_, style)) update();
 }
-void TPieCustomProgressBar::SetBorderWidth(int width) {
+void PieProgressBar::SetBorderWidth(int width) {
   if (Assign(border_width_, width)) update();
 }
-void TPieCustomProgressBar::SetDecimals(int decimals) {
+void PieProgressBar::SetDecimals(int decimals) {
   if (Assign(decimals_, decimals)) update();
 }
-void TPieCustomProgressBar::SetMax(double max) {
+void PieProgressBar::SetMax(double max) {
   if (Assign(max_, max)) repaint();
 }
-void TPieCustomProgressBar::SetMin(double min) {
+void PieProgressBar::SetMin(double min) {
   if (Assign(min_, min)) {
     repaint();
-    emit OnChange(this, position_);
+    emit Changed(this, position_);
   }
 }
-void TPieCustomProgressBar::SetNumSegments(int count) {
+void PieProgressBar::SetNumSegments(int count) {
   if (Assign(num_segments_, count)) update();
 }
-void TPieCustomProgressBar::SetOrientation(int orientation) {
+void PieProgressBar::SetOrientation(int orientation) {
   if (Assign(orientation_, orientation == 1 ? 1 : 0)) update();
 }
-void TPieCustomProgressBar::SetPosition(double position) {
+void PieProgressBar::SetPosition(double position) {
   if (Assign(position_, position)) repaint();
 }
-void TPieCustomProgressBar::SetShowText(bool show) {
+void PieProgressBar::SetShowText(bool show) {
   if (Assign(show_text_, show)) update();
 }
-void TPieCustomProgressBar::SetTextUnit(const QString& unit) {
+void PieProgressBar::SetTextUnit(const QString& unit) {
   if (Assign(text_unit_, unit)) update();
 }
-void TPieCustomProgressBar::SetStep(double step) { Assign(step_, step); }
 
-QString TPieCustomProgressBar::FormatValue(double value, int decimals, const QString& unit) {
+QString PieProgressBar::FormatValue(double value, int decimals, const QString& unit) {
   const int digits = std::clamp(decimals, 0, kMaxDecimals);
   const double scale = std::pow(10.0, digits);
   const double scaled = value * scale;
@@ -161,11 +162,11 @@ QString TPieCustomProgressBar::FormatValue(double value, int decimals, const QSt
   return QString::number(value, 'f', digits) + QLatin1Char(' ') + unit;
 }
 
-QString TPieCustomProgressBar::Text() const {
+QString PieProgressBar::Text() const {
   return show_text_ ? FormatValue(position_, decimals_, text_unit_) : QString();
 }
 
-double TPieCustomProgressBar::Percent() const {
+double PieProgressBar::Percent() const {
   const double range = max_ - min_;
   double p = 0;
   if (range == 0) {
@@ -176,17 +177,17 @@ double TPieCustomProgressBar::Percent() const {
   return std::isnan(p) ? 0 : p;
 }
 
-QRect TPieCustomProgressBar::BarRect() const {
+QRect PieProgressBar::BarRect() const {
   const int rings =
       FrameRings(border_outer_) + std::max(border_width_, 0) + FrameRings(border_inner_);
   return Box{rings, rings, width() - rings, height() - rings}.ToRect();
 }
 
-bool TPieCustomProgressBar::HitTest(const QPoint& pos) const {
+bool PieProgressBar::HitTest(const QPoint& pos) const {
   return rect().contains(pos) && pos.x() < width() - kParentHitWidth;
 }
 
-void TPieCustomProgressBar::paintEvent(QPaintEvent*) {
+void PieProgressBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setFont(font());
   Box box{0, 0, width(), height()};
@@ -208,8 +209,7 @@ void TPieCustomProgressBar::paintEvent(QPaintEvent*) {
   }
 }
 
-void TPieCustomProgressBar::PaintContinuous(QPainter& painter, const QRect& r,
-                                            const QString& text) {
+void PieProgressBar::PaintContinuous(QPainter& painter, const QRect& r, const QString& text) {
   const int left = r.left();
   const int top = r.top();
   const int right = r.left() + r.width();
@@ -250,7 +250,7 @@ void TPieCustomProgressBar::PaintContinuous(QPainter& painter, const QRect& r,
   draw_part(rest, back_color_, bar_color_);
 }
 
-void TPieCustomProgressBar::PaintSegmented(QPainter& painter, const QRect& r, const QString& text) {
+void PieProgressBar::PaintSegmented(QPainter& painter, const QRect& r, const QString& text) {
   const bool vertical = orientation_ == 1;
   const int len = vertical ? r.height() : r.width();
   int count = num_segments_;
@@ -306,12 +306,12 @@ void TPieCustomProgressBar::PaintSegmented(QPainter& painter, const QRect& r, co
   }
 }
 
-void TPieCustomProgressBar::resizeEvent(QResizeEvent* event) {
+void PieProgressBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   SetOrientation(width() < height() ? 1 : 0);
 }
 
-void TPieCustomProgressBar::mousePressEvent(QMouseEvent* event) {
+void PieProgressBar::mousePressEvent(QMouseEvent* event) {
   if (!HitTest(event->position().toPoint())) {
     event->ignore();
     return;
@@ -319,7 +319,7 @@ void TPieCustomProgressBar::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
 }
 
-void TPieCustomProgressBar::mouseReleaseEvent(QMouseEvent* event) {
+void PieProgressBar::mouseReleaseEvent(QMouseEvent* event) {
   const bool was_pressed = pressed_;
   pressed_ = false;
   if (!HitTest(event->position().toPoint())) {
@@ -327,21 +327,21 @@ void TPieCustomProgressBar::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (was_pressed && event->button() == Qt::LeftButton) {
-    emit OnClick(this);
+    emit Clicked(this);
   }
 }
 
-void TPieCustomProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
+void PieProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!HitTest(event->position().toPoint())) {
     event->ignore();
     return;
   }
   if (event->button() == Qt::LeftButton) {
-    emit OnDblClick(this);
+    emit DoubleClicked(this);
   }
 }
 
-void TPieCustomProgressBar::mouseMoveEvent(QMouseEvent* event) {
+void PieProgressBar::mouseMoveEvent(QMouseEvent* event) {
   if (!HitTest(event->position().toPoint())) {
     event->ignore();
   }

@@ -1,7 +1,6 @@
 #pragma once
-// TPieProgressBar: a value between Min and Max shown as a filled bar inside a
-// 3-D frame, with the value written on it. TPieCustomProgressBar holds the
-// state and draws; TPieProgressBar is the control the window places.
+// PieProgressBar: a value between Min and Max shown as a filled bar inside a
+// 3-D frame, with the value written on it.
 //
 // Continuous mode (Smooth false) fills one bar, left to right or, when the
 // control is taller than wide, bottom to top; the text changes colour where it
@@ -16,20 +15,19 @@
 
 namespace tovalin {
 
-class TPieCustomProgressBar : public QWidget {
+class PieProgressBar : public QWidget {
   Q_OBJECT
  public:
-  enum TFrameStyle { fsNone, fsLowered, fsRaised };
-  Q_ENUM(TFrameStyle)
+  enum FrameStyle { kNoFrame, kLowered, kRaised };
+  Q_ENUM(FrameStyle)
 
  private:
   Q_PROPERTY(QColor BackColor READ BackColor WRITE SetBackColor)
   Q_PROPERTY(QColor BarColor READ BarColor WRITE SetBarColor)
   Q_PROPERTY(bool Smooth READ Smooth WRITE SetSmooth)
-  Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
   Q_PROPERTY(QColor BorderColor READ BorderColor WRITE SetBorderColor)
-  Q_PROPERTY(TFrameStyle BorderInner READ BorderInner WRITE SetBorderInner)
-  Q_PROPERTY(TFrameStyle BorderOuter READ BorderOuter WRITE SetBorderOuter)
+  Q_PROPERTY(FrameStyle BorderInner READ BorderInner WRITE SetBorderInner)
+  Q_PROPERTY(FrameStyle BorderOuter READ BorderOuter WRITE SetBorderOuter)
   Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
   Q_PROPERTY(int Decimals READ Decimals WRITE SetDecimals)
   Q_PROPERTY(double Max READ Max WRITE SetMax)
@@ -39,10 +37,9 @@ class TPieCustomProgressBar : public QWidget {
   Q_PROPERTY(double Position READ Position WRITE SetPosition)
   Q_PROPERTY(bool ShowText READ ShowText WRITE SetShowText)
   Q_PROPERTY(QString TextUnit READ TextUnit WRITE SetTextUnit)
-  Q_PROPERTY(double Step READ Step WRITE SetStep)
 
  public:
-  explicit TPieCustomProgressBar(QWidget* parent = nullptr);
+  explicit PieProgressBar(QWidget* parent = nullptr);
 
   QColor BackColor() const { return back_color_; }
   void SetBackColor(const QColor& color);
@@ -50,14 +47,12 @@ class TPieCustomProgressBar : public QWidget {
   void SetBarColor(const QColor& color);
   bool Smooth() const { return smooth_; }
   void SetSmooth(bool smooth);
-  int BevelWidth() const { return bevel_width_; }
-  void SetBevelWidth(int width);
   QColor BorderColor() const { return border_color_; }
   void SetBorderColor(const QColor& color);
-  TFrameStyle BorderInner() const { return border_inner_; }
-  void SetBorderInner(TFrameStyle style);
-  TFrameStyle BorderOuter() const { return border_outer_; }
-  void SetBorderOuter(TFrameStyle style);
+  FrameStyle BorderInner() const { return border_inner_; }
+  void SetBorderInner(FrameStyle style);
+  FrameStyle BorderOuter() const { return border_outer_; }
+  void SetBorderOuter(FrameStyle style);
   int BorderWidth() const { return border_width_; }
   void SetBorderWidth(int width);
   int Decimals() const { return decimals_; }
@@ -65,7 +60,7 @@ class TPieCustomProgressBar : public QWidget {
   double Max() const { return max_; }
   void SetMax(double max);
   double Min() const { return min_; }
-  // Also reports OnChange with the current position.
+  // Also reports Changed with the current position.
   void SetMin(double min);
   int NumSegments() const { return num_segments_; }
   void SetNumSegments(int count);
@@ -79,8 +74,6 @@ class TPieCustomProgressBar : public QWidget {
   void SetShowText(bool show);
   QString TextUnit() const { return text_unit_; }
   void SetTextUnit(const QString& unit);
-  double Step() const { return step_; }
-  void SetStep(double step);
 
   // The text written on the bar: Position with Decimals digits after the
   // point, a blank and TextUnit ("45 %"); empty when ShowText is false.
@@ -100,9 +93,9 @@ class TPieCustomProgressBar : public QWidget {
   static QString FormatValue(double value, int decimals, const QString& unit);
 
  signals:
-  void OnChange(QObject* sender, double position);
-  void OnClick(QObject* sender);
-  void OnDblClick(QObject* sender);
+  void Changed(QObject* sender, double position);
+  void Clicked(QObject* sender);
+  void DoubleClicked(QObject* sender);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -119,10 +112,9 @@ class TPieCustomProgressBar : public QWidget {
   QColor back_color_{255, 255, 255};
   QColor bar_color_;
   bool smooth_ = false;
-  int bevel_width_ = 1;
   QColor border_color_;
-  TFrameStyle border_inner_ = fsNone;
-  TFrameStyle border_outer_ = fsLowered;
+  FrameStyle border_inner_ = kNoFrame;
+  FrameStyle border_outer_ = kLowered;
   int border_width_ = 0;
   int decimals_ = 2;
   double max_ = 100;
@@ -132,19 +124,7 @@ class TPieCustomProgressBar : public QWidget {
   double position_ = 0;
   bool show_text_ = true;
   QString text_unit_ = QStringLiteral("%");
-  double step_ = 1;
   bool pressed_ = false;
 };
-
-class TPieProgressBar : public TPieCustomProgressBar {
-  Q_OBJECT
- public:
-  explicit TPieProgressBar(QWidget* parent = nullptr) : TPieCustomProgressBar(parent) {}
-};
-
-using TFrameStyle = TPieCustomProgressBar::TFrameStyle;
-inline constexpr TFrameStyle fsNone = TPieCustomProgressBar::fsNone;
-inline constexpr TFrameStyle fsLowered = TPieCustomProgressBar::fsLowered;
-inline constexpr TFrameStyle fsRaised = TPieCustomProgressBar::fsRaised;
 
 }  // namespace tovalin

@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/advanced_panel.h"
+#include "app/advanced_search_panel.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "app/speed_button.h"
 #include "core/search/advanced_search.h"
 #include "core/search/similar_search.h"
 #include "grid/grid_model.h"
+#include "tests/app/scripted_dialogs.h"
 
 using namespace tovalin;
 
@@ -49,17 +49,16 @@ int main(int argc, char** argv) {
   const QString criterion = QString::fromLatin1(argv[3]);
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
 
-  TForm1::SetNoticeMilliseconds(0);
-  auto dialogs = std::make_shared<ScriptedDialogs>();
-  TForm1 form(folder, dialogs);
+  auto dialogs = std::make_shared<test::ScriptedDialogs>();
+  MainWindow form(folder, dialogs, WindowTimings{.notice_ms = 0});
   form.show();
-  form.FormActivate();
-  form.SpeedButton4Click();
-  TAdvancedPanel* panel = form.AdvancedPanel;
+  form.OnActivated();
+  form.OnAdvancedSearchClicked();
+  AdvancedSearchPanel* panel = form.Ui().advanced_search_panel;
   // Whatever the placement store restored: only the criterion counts.
   for (int n = 1; n <= 8; ++n) panel->Box(n)->clear();
   for (int n = 1; n <= 5; ++n) panel->FormatBox(n)->setChecked(false);
-  panel->firstLetterBox()->setChecked(false);
+  panel->Ui().first_letter_check->setChecked(false);
 
   // A zero-interval timer fires at every turn of the event loop: the gaps
   // between its ticks are the times the window went unserved.
@@ -106,18 +105,18 @@ int main(int argc, char** argv) {
   std::vector<double> totals;
   std::vector<double> cpu_totals;
   for (int run = 0; run < runs; ++run) {
-    form.Cleargrid1Click();
+    form.OnClearGrid();
     if (similar) {
-      panel->Edit1AS->setText(criterion);
+      panel->Ui().call_edit->setText(criterion);
     } else {
-      panel->Edit2AS->setText(criterion);
+      panel->Ui().name_edit->setText(criterion);
     }
     longest_gap = 0;
     const double cpu_start = CpuMilliseconds();
     clock.start();
     last_tick = 0;
     probe.start();
-    (similar ? panel->SpeedButton11 : panel->SpeedButton6)->click();
+    (similar ? panel->Ui().similar_button : panel->Ui().search_button)->click();
     const qint64 total = clock.nsecsElapsed();
     const double cpu = CpuMilliseconds() - cpu_start;
     probe.stop();

@@ -19,8 +19,8 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "app/speed_button.h"
 #include "grid/grid_model.h"
+#include "tests/app/scripted_dialogs.h"
 
 using namespace tovalin;
 
@@ -71,9 +71,9 @@ class GapMeter {
   qint64 longest_ = 0;
 };
 
-void Lookup(TForm1& form, const QString& text) {
-  form.Edit1->setText(text);
-  form.SpeedButton1Click();
+void Lookup(MainWindow& form, const QString& text) {
+  form.Ui().call_edit->setText(text);
+  form.OnSearchClicked();
 }
 
 }  // namespace
@@ -93,13 +93,12 @@ int main(int argc, char** argv) {
     else
       texts.push_back(QString::fromLatin1(argv[i]));
   }
-  TForm1::SetNoticeMilliseconds(0);
 
   // Start: creation (the index and the settings loaded), shown, first activation.
   QElapsedTimer start;
   start.start();
-  auto dialogs = std::make_shared<ScriptedDialogs>();
-  auto form = std::make_unique<TForm1>(folder, dialogs);
+  auto dialogs = std::make_shared<test::ScriptedDialogs>();
+  auto form = std::make_unique<MainWindow>(folder, dialogs, WindowTimings{.notice_ms = 0});
   form->show();
   while (form->FirstActivation()) QCoreApplication::processEvents();
   const double start_ms = double(start.nsecsElapsed()) / 1e6;
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
     std::vector<double> times, longest;
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
-      form->Cleargrid1Click();
+      form->OnClearGrid();
       gaps.Start();
       QElapsedTimer clock;
       clock.start();
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
   if (!texts.empty()) {
     std::vector<double> stops;
     for (int run = 0; run < runs; ++run) {
-      form->Cleargrid1Click();
+      form->OnClearGrid();
       QElapsedTimer since_press;
       bool pressed = false;
       QElapsedTimer running;
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
       QObject::connect(&press, &QTimer::timeout, [&] {
         pressed = true;
         since_press.start();
-        form->SpeedButton1Click();  // the second press
+        form->OnSearchClicked();  // the second press
       });
       press.start();
       running.start();
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
     else
       std::printf("stop: every scan ended before the second press\n");
   }
-  form->Cleargrid1Click();
+  form->OnClearGrid();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   std::printf("after the lookups: RSS %.1f MB\n", ResidentMegabytes());
   return 0;

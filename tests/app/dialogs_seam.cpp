@@ -18,8 +18,10 @@
 
 #include "app/dialogs.h"
 #include "app/persistent_form.h"
+#include "tests/app/scripted_dialogs.h"
 
 using namespace tovalin;
+using tovalin::test::ScriptedDialogs;
 
 Q_DECLARE_METATYPE(DialogKind)
 
@@ -215,8 +217,8 @@ class DialogsTest : public QObject {
     existing.close();
     SaveDialogSettings settings;
     settings.filter = kSaveFilter;
-    settings.initialDir = dir.path();
-    settings.fileName = "*.txt";
+    settings.initial_dir = dir.path();
+    settings.file_name = "*.txt";
     QStringList filters;
     QString folder;
     QString nameField;
@@ -254,15 +256,15 @@ class DialogsTest : public QObject {
     QCOMPARE(folder, QDir(dir.path()).absolutePath());
     QCOMPARE(nameField, QString("*.txt"));
     QCOMPARE(chosen, std::optional<QString>(dir.filePath("calls")));
-    QCOMPARE(settings.fileName, dir.filePath("calls"));
+    QCOMPARE(settings.file_name, dir.filePath("calls"));
   }
 
   void realSaveDialogCancelled() {
     SaveDialogSettings settings;
-    settings.fileName = "*.txt";
+    settings.file_name = "*.txt";
     WhenModal([](QWidget* w) { w->close(); });
     QCOMPARE(QtDialogs().SaveFile(nullptr, settings), std::optional<QString>());
-    QCOMPARE(settings.fileName, QString("*.txt"));
+    QCOMPARE(settings.file_name, QString("*.txt"));
     QCOMPARE(DescribeSaveDialog(settings).folder, QDir::currentPath());
   }
 
@@ -285,10 +287,10 @@ class DialogsTest : public QObject {
     QVERIFY(!d.Ask(nullptr, "Clear edit boxs?"));
     SaveDialogSettings settings;
     settings.filter = kSaveFilter;
-    settings.initialDir = "/home/ham";
-    settings.fileName = "*.txt";
+    settings.initial_dir = "/home/ham";
+    settings.file_name = "*.txt";
     QCOMPARE(d.SaveFile(nullptr, settings), std::optional<QString>("/tmp/out.txt"));
-    QCOMPARE(settings.fileName, QString("/tmp/out.txt"));
+    QCOMPARE(settings.file_name, QString("/tmp/out.txt"));
     QCOMPARE(d.SaveFile(nullptr, settings), std::optional<QString>());
     d.Error(nullptr, "Cannot create file /x");
     QCOMPARE(d.PendingAnswers(), size_t(0));

@@ -14,7 +14,7 @@ using namespace tovalin;
 
 namespace {
 const QString kHelpSources = QStringLiteral(TOVALIN_TEST_DATA "/../../app/help");
-const QString kStagedHelp = QStringLiteral(TOVALIN_BIN_DIR "/../Tovalin/Tovalin.chm");
+const QString kStagedHelp = QStringLiteral(TOVALIN_STAGED_HELP);
 
 void Touch(const QString& path) {
   QFile f(path);

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/command_button.h"
 #include "app/criteria_help_panel.h"
-#include "app/names_panel.h"
-#include "app/speed_button.h"
+#include "app/first_names_panel.h"
 #include "panel_fixture.h"
-#include "widgets/encarta_button.h"
-#include "widgets/led.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 
 using namespace tovalin;
 using tovalin::test::PanelFixture;
@@ -29,11 +29,11 @@ const QColor kBeige(231, 223, 173);
 const QColor kRedFrame(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 
-QColor FrameColour(const TAdvancedPanel* panel) {
-  return panel->Panel24->palette().color(QPalette::Window);
+QColor FrameColour(const AdvancedSearchPanel* panel) {
+  return panel->Ui().exclude_frame->palette().color(QPalette::Window);
 }
 
-QList<bool> Ticks(const TAdvancedPanel* panel) {
+QList<bool> Ticks(const AdvancedSearchPanel* panel) {
   QList<bool> ticks;
   for (int n = 1; n <= 5; ++n) ticks << panel->FormatBox(n)->isChecked();
   return ticks;
@@ -86,57 +86,57 @@ class PanelControlsTest : public QObject {
 void PanelControlsTest::excludeColours() {
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
+  AdvancedSearchPanel* p = f.panel;
   QCOMPARE(FrameColour(p), kBeige);
-  QCOMPARE(p->SpeedButton14->CaptionColor(), kNavy);
+  QCOMPARE(p->Ui().exclude_button->CaptionColor(), kNavy);
 
-  QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
-  QTest::mouseClick(p->CheckBox4, Qt::LeftButton);
+  QTest::mouseClick(p->Ui().format_checks[1], Qt::LeftButton);
+  QTest::mouseClick(p->Ui().format_checks[3], Qt::LeftButton);
   QCOMPARE(Ticks(p), (QList<bool>{false, true, false, true, false}));
   QCOMPARE(FrameColour(p), kRedFrame);
-  QCOMPARE(p->SpeedButton14->CaptionColor(), kYellow);
+  QCOMPARE(p->Ui().exclude_button->CaptionColor(), kYellow);
 
   // With any box ticked "Exclude" clears all five...
-  p->SpeedButton14->click();
+  p->Ui().exclude_button->click();
   QCOMPARE(Ticks(p), (QList<bool>{false, false, false, false, false}));
   QCOMPARE(FrameColour(p), kBeige);
-  QCOMPARE(p->SpeedButton14->CaptionColor(), kNavy);
+  QCOMPARE(p->Ui().exclude_button->CaptionColor(), kNavy);
   // ...and with none ticked it ticks all five.
-  p->SpeedButton14->click();
+  p->Ui().exclude_button->click();
   QCOMPARE(Ticks(p), (QList<bool>{true, true, true, true, true}));
   QCOMPARE(FrameColour(p), kRedFrame);
-  QCOMPARE(p->SpeedButton14->CaptionColor(), kYellow);
+  QCOMPARE(p->Ui().exclude_button->CaptionColor(), kYellow);
 
   // Unticking the last one by one returns the look when none is left.
   for (int n = 1; n <= 4; ++n) QTest::mouseClick(p->FormatBox(n), Qt::LeftButton);
   QCOMPARE(FrameColour(p), kRedFrame);
-  QTest::mouseClick(p->CheckBox5, Qt::LeftButton);
+  QTest::mouseClick(p->Ui().format_checks[4], Qt::LeftButton);
   QCOMPARE(FrameColour(p), kBeige);
-  QCOMPARE(p->SpeedButton14->CaptionColor(), kNavy);
+  QCOMPARE(p->Ui().exclude_button->CaptionColor(), kNavy);
 }
 
 void PanelControlsTest::firstLetterLabels() {
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
-  const QPoint upper = p->Label8->pos();
-  const QPoint lower = p->Label9->pos();
-  QCOMPARE(p->Label8->text(), QString("Name:"));
-  QVERIFY(!p->Label9->isVisible());
+  AdvancedSearchPanel* p = f.panel;
+  const QPoint upper = p->Ui().name_label->pos();
+  const QPoint lower = p->Ui().first_name_label->pos();
+  QCOMPARE(p->Ui().name_label->text(), QString("Name:"));
+  QVERIFY(!p->Ui().first_name_label->isVisible());
   QVERIFY(upper.y() < lower.y());
 
-  QTest::mouseClick(p->CheckBox6, Qt::LeftButton);
-  QCOMPARE(p->Label8->text(), QString("1st letter/"));
-  QCOMPARE(p->Label9->text(), QString("1st name:"));
-  QVERIFY(p->Label9->isVisible());
-  QCOMPARE(p->Label8->pos(), upper - QPoint(0, 4));
-  QCOMPARE(p->Label9->pos(), lower - QPoint(0, 4));
+  QTest::mouseClick(p->Ui().first_letter_check, Qt::LeftButton);
+  QCOMPARE(p->Ui().name_label->text(), QString("1st letter/"));
+  QCOMPARE(p->Ui().first_name_label->text(), QString("1st name:"));
+  QVERIFY(p->Ui().first_name_label->isVisible());
+  QCOMPARE(p->Ui().name_label->pos(), upper - QPoint(0, 4));
+  QCOMPARE(p->Ui().first_name_label->pos(), lower - QPoint(0, 4));
 
-  QTest::mouseClick(p->CheckBox6, Qt::LeftButton);
-  QCOMPARE(p->Label8->text(), QString("Name:"));
-  QVERIFY(!p->Label9->isVisible());
-  QCOMPARE(p->Label8->pos(), upper);
-  QCOMPARE(p->Label9->pos(), lower);
+  QTest::mouseClick(p->Ui().first_letter_check, Qt::LeftButton);
+  QCOMPARE(p->Ui().name_label->text(), QString("Name:"));
+  QVERIFY(!p->Ui().first_name_label->isVisible());
+  QCOMPARE(p->Ui().name_label->pos(), upper);
+  QCOMPARE(p->Ui().first_name_label->pos(), lower);
 }
 
 void PanelControlsTest::clearAsksWhenAnyBoxHoldsText_data() {
@@ -152,11 +152,11 @@ void PanelControlsTest::clearAsksWhenAnyBoxHoldsText() {
   QFETCH(QString, text);
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
+  AdvancedSearchPanel* p = f.panel;
   if (box) p->Box(box)->setText(text);
 
   f.dialogs->QueueAnswer(false);  // "No" keeps the boxes
-  p->SpeedButton10->click();
+  p->Ui().clear_button->click();
   if (box == 0) {
     QVERIFY(f.dialogs->Texts().isEmpty());
     QCOMPARE(f.dialogs->PendingAnswers(), size_t(1));
@@ -168,70 +168,70 @@ void PanelControlsTest::clearAsksWhenAnyBoxHoldsText() {
   QCOMPARE(p->Box(box)->text(), text);
 
   f.dialogs->QueueAnswer(true);  // "Yes" empties all eight
-  p->SpeedButton10->click();
+  p->Ui().clear_button->click();
   for (int n = 1; n <= 8; ++n) QCOMPARE(p->Box(n)->text(), QString());
 }
 
 void PanelControlsTest::closeHidesAndEnablesTheCallBox() {
   PanelFixture f;
   f.Open();
-  QVERIFY(f.form->Panel15->isVisible());
-  QVERIFY(!f.form->Edit1->isEnabled());
-  QVERIFY(!f.form->SpeedButton1->isEnabled());
-  f.panel->Edit5AS->setText("TX");
-  f.panel->CheckBox3->setChecked(true);
+  QVERIFY(f.form->Ui().advanced_search_frame->isVisible());
+  QVERIFY(!f.form->Ui().call_edit->isEnabled());
+  QVERIFY(!f.form->Ui().search_button->isEnabled());
+  f.panel->Ui().state_edit->setText("TX");
+  f.panel->Ui().format_checks[2]->setChecked(true);
 
-  f.panel->SpeedButton9->click();
-  QVERIFY(!f.form->Panel15->isVisible());
-  QVERIFY(f.form->Edit1->isEnabled());
-  QVERIFY(f.form->SpeedButton1->isEnabled());
+  f.panel->Ui().close_button->click();
+  QVERIFY(!f.form->Ui().advanced_search_frame->isVisible());
+  QVERIFY(f.form->Ui().call_edit->isEnabled());
+  QVERIFY(f.form->Ui().search_button->isEnabled());
   // Texts and switches stay while the panel is hidden.
-  f.form->SpeedButton4Click();
-  QCOMPARE(f.panel->Edit5AS->text(), QString("TX"));
-  QVERIFY(f.panel->CheckBox3->isChecked());
+  f.form->OnAdvancedSearchClicked();
+  QCOMPARE(f.panel->Ui().state_edit->text(), QString("TX"));
+  QVERIFY(f.panel->Ui().format_checks[2]->isChecked());
 }
 
 void PanelControlsTest::helpPanelsAtMostOneDown() {
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
-  TCriteriaHelpPanel* criteria = p->Panel17;
-  TNamesPanel* names = p->Panel16;
+  AdvancedSearchPanel* p = f.panel;
+  CriteriaHelpPanel* criteria = p->Ui().criteria_help;
+  FirstNamesPanel* names = p->Ui().first_names;
 
-  QTest::mouseClick(p->SpeedButton21, Qt::LeftButton);
-  QVERIFY(p->SpeedButton21->isChecked());
+  QTest::mouseClick(p->Ui().criteria_help_button, Qt::LeftButton);
+  QVERIFY(p->Ui().criteria_help_button->isChecked());
   QVERIFY(criteria->isVisible());
   QCOMPARE(criteria->pos(), QPoint(p->width() / 2 - criteria->width() / 2, 29));
   QVERIFY(criteria->width() <= p->width());
 
   // The left button raises the right one and swaps the panels.
-  QTest::mouseClick(p->SpeedButton5, Qt::LeftButton);
-  QVERIFY(p->SpeedButton5->isChecked());
-  QVERIFY(!p->SpeedButton21->isChecked());
+  QTest::mouseClick(p->Ui().first_names_button, Qt::LeftButton);
+  QVERIFY(p->Ui().first_names_button->isChecked());
+  QVERIFY(!p->Ui().criteria_help_button->isChecked());
   QVERIFY(!criteria->isVisible());
   QVERIFY(names->isVisible());
   QCOMPARE(names->pos(), QPoint(p->width() / 2 - names->width() / 2, 29));
 
   // The names list's "Close" raises its button.
-  QTest::mouseClick(names->EncartaButton2, Qt::LeftButton);
+  QTest::mouseClick(names->CloseButton(), Qt::LeftButton);
   QVERIFY(!names->isVisible());
-  QVERIFY(!p->SpeedButton5->isChecked());
+  QVERIFY(!p->Ui().first_names_button->isChecked());
 
   // A click on the criteria help's text closes it; so does its button.
-  QTest::mouseClick(p->SpeedButton21, Qt::LeftButton);
-  QTest::mouseClick(criteria->Label10, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  QTest::mouseClick(p->Ui().criteria_help_button, Qt::LeftButton);
+  QTest::mouseClick(criteria->TextLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
   QVERIFY(!criteria->isVisible());
-  QVERIFY(!p->SpeedButton21->isChecked());
-  QTest::mouseClick(p->SpeedButton21, Qt::LeftButton);
-  QTest::mouseClick(p->SpeedButton21, Qt::LeftButton);
+  QVERIFY(!p->Ui().criteria_help_button->isChecked());
+  QTest::mouseClick(p->Ui().criteria_help_button, Qt::LeftButton);
+  QTest::mouseClick(p->Ui().criteria_help_button, Qt::LeftButton);
   QVERIFY(!criteria->isVisible());
-  QVERIFY(!p->SpeedButton5->isChecked() && !p->SpeedButton21->isChecked());
-  QCOMPARE(p->SpeedButton5->toolTip(), QString("Program help"));
-  QCOMPARE(p->SpeedButton21->toolTip(), QString("Program help"));
+  QVERIFY(!p->Ui().first_names_button->isChecked() && !p->Ui().criteria_help_button->isChecked());
+  QCOMPARE(p->Ui().first_names_button->toolTip(), QString("Program help"));
+  QCOMPARE(p->Ui().criteria_help_button->toolTip(), QString("Program help"));
 }
 
 void PanelControlsTest::criteriaHelpText() {
-  const QStringList& lines = TCriteriaHelpPanel::Lines();
+  const QStringList& lines = CriteriaHelpPanel::Lines();
   QCOMPARE(lines.size(), 17);
   QCOMPARE(lines.count(" "), 3);
   // A blank line before each "Example" line and before "List all calls".
@@ -244,31 +244,31 @@ void PanelControlsTest::criteriaHelpText() {
   QCOMPARE(lines[16], QString("  Call sign heard was WA5somethingAZ - put 'WA5?AZ' in 'Call:'"));
   PanelFixture f;
   f.Open();
-  QCOMPARE(f.panel->Panel17->Label10->text(), lines.join('\n'));
+  QCOMPARE(f.panel->Ui().criteria_help->TextLabel()->text(), lines.join('\n'));
 }
 
 void PanelControlsTest::namesListPasteInFocusedName() {
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
-  QPlainTextEdit* memo = p->Panel16->Memo3;
+  AdvancedSearchPanel* p = f.panel;
+  QPlainTextEdit* memo = p->Ui().first_names->List();
   // Loaded by the window from system/names.dat.
   QCOMPARE(memo->toPlainText(), QString("SMITH, JOHN\nMARY-ANN\nO NEIL, PAT\nWILLIAM"));
 
   // Nothing picked yet: the box keeps its text.
-  p->Edit2AS->setText("BILL");
-  p->PasteInName1->trigger();
-  QCOMPARE(p->Edit2AS->text(), QString("BILL"));
+  p->Ui().name_edit->setText("BILL");
+  p->Ui().paste_name_action->trigger();
+  QCOMPARE(p->Ui().name_edit->text(), QString("BILL"));
 
-  p->SpeedButton5->click();
+  p->Ui().first_names_button->click();
   const struct {
     int line;
     const char* criterion;
   } cases[] = {{1, "MARY^ANN"}, {0, "SMITH^JOHN"}, {2, "ONEIL^PAT"}, {3, "WILLIAM"}};
   for (const auto& c : cases) {
     ClickNamesLine(memo, c.line);
-    p->PasteInName1->trigger();
-    QCOMPARE(p->Edit2AS->text(), QString(c.criterion));
+    p->Ui().paste_name_action->trigger();
+    QCOMPARE(p->Ui().name_edit->text(), QString(c.criterion));
   }
   QCOMPARE(NameToCriterion(" A - B , C "), QString("A^B^C"));
 }
@@ -286,9 +286,9 @@ void PanelControlsTest::boxPopupMenus() {
     emit box->customContextMenuRequested(QPoint(5, 5));
     return shown;
   };
-  QCOMPARE(popup_over(f.panel->Edit1AS), f.form->PopupMenu3);  // "Paste Last Call"
-  QMenu* name_menu = popup_over(f.panel->Edit2AS);
-  QCOMPARE(name_menu, f.panel->PopupMenu4);
+  QCOMPARE(popup_over(f.panel->Ui().call_edit), f.form->Ui().call_edit_menu);  // "Paste Last Call"
+  QMenu* name_menu = popup_over(f.panel->Ui().name_edit);
+  QCOMPARE(name_menu, f.panel->Ui().name_menu);
   QCOMPARE(name_menu->actions().size(), 1);
   QCOMPARE(name_menu->actions()[0]->text(), QString("Paste in focused name"));
 }
@@ -296,7 +296,7 @@ void PanelControlsTest::boxPopupMenus() {
 void PanelControlsTest::dragByBackgroundStaysInWindow() {
   PanelFixture f;
   f.Open();
-  QWidget* frame = f.form->Panel15;
+  QWidget* frame = f.form->Ui().advanced_search_frame;
   const QPoint start = frame->pos();
   QCOMPARE(start, QPoint(174, 121));
   const QPoint grip(300, 16);  // between the progress bar and the help buttons
@@ -313,40 +313,40 @@ void PanelControlsTest::dragByBackgroundStaysInWindow() {
   QCOMPARE(frame->pos(), QPoint(0, 0));
 
   // A press on a caption or a box never moves it.
-  Drag(f.panel->Label8, QPoint(5, 5), {QPoint(60, 60)});
-  Drag(f.panel->Edit3AS, QPoint(5, 5), {QPoint(60, 60)});
+  Drag(f.panel->Ui().name_label, QPoint(5, 5), {QPoint(60, 60)});
+  Drag(f.panel->Ui().address_edit, QPoint(5, 5), {QPoint(60, 60)});
   QCOMPARE(frame->pos(), QPoint(0, 0));
 }
 
 void PanelControlsTest::captionLabelClosesDownloadPanel() {
   PanelFixture f;
   f.Open();
-  f.form->SpeedButton17->click();
-  QVERIFY(f.form->Panel10->isVisible());
+  f.form->Ui().download_instructions_button->click();
+  QVERIFY(f.form->Ui().download_panel->isVisible());
   QTest::mouseClick(f.panel->findChild<QLabel*>("Label13"), Qt::LeftButton);  // "PO Box:"
-  QVERIFY(!f.form->Panel10->isVisible());
-  QVERIFY(!f.form->SpeedButton17->isChecked());
-  QCOMPARE(f.form->Panel15->pos(), QPoint(174, 121));
+  QVERIFY(!f.form->Ui().download_panel->isVisible());
+  QVERIFY(!f.form->Ui().download_instructions_button->isChecked());
+  QCOMPARE(f.form->Ui().advanced_search_frame->pos(), QPoint(174, 121));
 }
 
 void PanelControlsTest::blinkSteps() {
   PanelFixture f;
   f.Open();
-  TAdvancedPanel* p = f.panel;
-  QCOMPARE(p->Timer2->interval(), 250);
-  QCOMPARE(p->Timer3->interval(), 250);
-  p->Timer2Timer();
-  QVERIFY(p->LEDS2->Lit());
-  QCOMPARE(p->SpeedButton6->CaptionColor(), kNavy);
-  p->Timer2Timer();
-  QVERIFY(!p->LEDS2->Lit());
-  QCOMPARE(p->SpeedButton6->CaptionColor(), kRed);
+  AdvancedSearchPanel* p = f.panel;
+  QCOMPARE(p->Ui().search_blink_timer->interval(), 250);
+  QCOMPARE(p->Ui().similar_blink_timer->interval(), 250);
+  p->OnSearchBlink();
+  QVERIFY(p->Ui().scan_led->Lit());
+  QCOMPARE(p->Ui().search_button->CaptionColor(), kNavy);
+  p->OnSearchBlink();
+  QVERIFY(!p->Ui().scan_led->Lit());
+  QCOMPARE(p->Ui().search_button->CaptionColor(), kRed);
   // Each timer keeps its own phase.
-  p->Timer3Timer();
-  QVERIFY(p->LEDS2->Lit());
-  QCOMPARE(p->SpeedButton11->CaptionColor(), kNavy);
-  p->Timer3Timer();
-  QCOMPARE(p->SpeedButton11->CaptionColor(), kRed);
+  p->OnSimilarBlink();
+  QVERIFY(p->Ui().scan_led->Lit());
+  QCOMPARE(p->Ui().similar_button->CaptionColor(), kNavy);
+  p->OnSimilarBlink();
+  QCOMPARE(p->Ui().similar_button->CaptionColor(), kRed);
 }
 
 void PanelControlsTest::placementStoreRoundTrip() {
@@ -355,9 +355,9 @@ void PanelControlsTest::placementStoreRoundTrip() {
   const QStringList texts = {"W5?BC",     "Bill;William", "golf", "45",
                              "ger^ville", "TX;LA",        "787",  "E"};
   for (int n = 1; n <= 8; ++n) f.panel->Box(n)->setText(texts[n - 1]);
-  f.panel->CheckBox3->setChecked(true);
-  f.panel->CheckBox6->setChecked(true);
-  f.form->Panel15->move(100, 90);
+  f.panel->Ui().format_checks[2]->setChecked(true);
+  f.panel->Ui().first_letter_check->setChecked(true);
+  f.form->Ui().advanced_search_frame->move(100, 90);
   QString error;
   QVERIFY2(f.form->SavePlacement(&error), qPrintable(error));
   f.form.reset();
@@ -365,10 +365,10 @@ void PanelControlsTest::placementStoreRoundTrip() {
   f.Open();
   for (int n = 1; n <= 8; ++n) QCOMPARE(f.panel->Box(n)->text(), texts[n - 1]);
   QCOMPARE(Ticks(f.panel), (QList<bool>{false, false, true, false, false}));
-  QVERIFY(f.panel->CheckBox6->isChecked());
-  QCOMPARE(f.panel->Label8->text(), QString("1st letter/"));
-  QVERIFY(!f.panel->Label9->isHidden());
-  QCOMPARE(f.form->Panel15->pos(), QPoint(100, 90));
+  QVERIFY(f.panel->Ui().first_letter_check->isChecked());
+  QCOMPARE(f.panel->Ui().name_label->text(), QString("1st letter/"));
+  QVERIFY(!f.panel->Ui().first_name_label->isHidden());
+  QCOMPARE(f.form->Ui().advanced_search_frame->pos(), QPoint(100, 90));
   QCOMPARE(FrameColour(f.panel), kRedFrame);
 }
 

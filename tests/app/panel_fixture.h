@@ -11,12 +11,17 @@
 #include <fstream>
 #include <memory>
 
-#include "app/advanced_panel.h"
+#include "app/advanced_search_panel.h"
 #include "app/dialogs.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
 #include "grid/grid_model.h"
+#include "tests/app/scripted_dialogs.h"
 
 namespace tovalin::test {
+
+// The window served at every line of a scan, for tests that act while one runs.
+inline constexpr WindowTimings kServeEveryLine{.notice_ms = 0, .time_slice_ms = 0};
 
 class PanelFixture {
   // First member, last destroyed: the window writes its placement store into
@@ -26,8 +31,6 @@ class PanelFixture {
 
  public:
   PanelFixture() {
-    TForm1::SetNoticeMilliseconds(0);
-    TAdvancedPanel::SetTimeSliceMilliseconds(20);
     root_ = std::filesystem::path(dir_.path().toStdString());
     std::filesystem::copy(std::filesystem::path(TOVALIN_TEST_DATA) / "panel", root_,
                           std::filesystem::copy_options::recursive);
@@ -35,18 +38,17 @@ class PanelFixture {
   }
 
   // Opens the window and its advanced-search panel.
-  void Open() {
+  void Open(WindowTimings timings = {.notice_ms = 0}) {
     dialogs = std::make_shared<ScriptedDialogs>();
-    form = std::make_unique<TForm1>(root_, dialogs);
+    form = std::make_unique<MainWindow>(root_, dialogs, timings);
     form->show();
-    form->FormActivate();
-    panel = form->AdvancedPanel;
-    form->SpeedButton4Click();
+    form->OnActivated();
+    panel = form->Ui().advanced_search_panel;
+    form->OnAdvancedSearchClicked();
   }
 
   // Adds lines that no criterion of the tests matches, so that a scan runs
-  // long enough to serve the window many times (every 64 lines with a time
-  // slice of 0).
+  // long enough to serve the window many times.
   void AppendFiller(int lines) {
     std::ofstream out(Database(), std::ios::binary | std::ios::app);
     for (int i = 0; i < lines; ++i) {
@@ -62,15 +64,14 @@ class PanelFixture {
   QStringList Column(int col) const {
     QStringList cells;
     const GridModel& grid = form->Grid();
-    for (int row = 1; row < grid.rowCount() - 1; ++row)
-      cells << QString::fromLatin1(grid.cell(col, row).c_str());
+    for (int row = 1; row < grid.rowCount() - 1; ++row) cells << ToQString(grid.cell(col, row));
     return cells;
   }
   QStringList Calls() const { return Column(1); }
 
   std::shared_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
-  TAdvancedPanel* panel = nullptr;
+  std::unique_ptr<MainWindow> form;
+  AdvancedSearchPanel* panel = nullptr;
 };
 
 }  // namespace tovalin::test

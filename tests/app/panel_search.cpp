@@ -7,12 +7,13 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/speed_button.h"
+#include "app/command_button.h"
 #include "panel_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;
+using tovalin::test::kServeEveryLine;
 using tovalin::test::PanelFixture;
 
 namespace {
@@ -32,33 +33,33 @@ struct Boxes {
   QString call, name, address, po_box, town, state, zip, licence_class;
 };
 
-void Fill(TAdvancedPanel* panel, const Boxes& b) {
-  panel->Edit1AS->setText(b.call);
-  panel->Edit2AS->setText(b.name);
-  panel->Edit3AS->setText(b.address);
-  panel->Edit8AS->setText(b.po_box);
-  panel->Edit4AS->setText(b.town);
-  panel->Edit5AS->setText(b.state);
-  panel->Edit6AS->setText(b.zip);
-  panel->Edit7AS->setText(b.licence_class);
+void Fill(AdvancedSearchPanel* panel, const Boxes& b) {
+  panel->Ui().call_edit->setText(b.call);
+  panel->Ui().name_edit->setText(b.name);
+  panel->Ui().address_edit->setText(b.address);
+  panel->Ui().po_box_edit->setText(b.po_box);
+  panel->Ui().town_edit->setText(b.town);
+  panel->Ui().state_edit->setText(b.state);
+  panel->Ui().zip_edit->setText(b.zip);
+  panel->Ui().class_edit->setText(b.licence_class);
 }
 
-void TickFormats(TAdvancedPanel* panel, const QString& formats) {
+void TickFormats(AdvancedSearchPanel* panel, const QString& formats) {
   const QStringList captions = {"1x2", "2x1", "2x2", "1x3", "2x3"};
   for (int i = 0; i < 5; ++i) panel->FormatBox(i + 1)->setChecked(formats.contains(captions[i]));
 }
 
 // The panel is idle: captions, colours, boxes, LED, progress and timers.
 void VerifyIdle(const PanelFixture& f) {
-  TAdvancedPanel* p = f.panel;
-  QCOMPARE(p->SpeedButton6->text(), QString("Search"));
-  QCOMPARE(p->SpeedButton11->text(), QString("Similar"));
-  QCOMPARE(p->SpeedButton6->CaptionColor(), kNavy);
-  QCOMPARE(p->SpeedButton11->CaptionColor(), kNavy);
-  QVERIFY(!p->Timer2->isActive());
-  QVERIFY(!p->Timer3->isActive());
-  QVERIFY(!p->LEDS2->Lit());
-  QCOMPARE(p->PieProgressBar2->Position(), 0.0);
+  AdvancedSearchPanel* p = f.panel;
+  QCOMPARE(p->Ui().search_button->text(), QString("Search"));
+  QCOMPARE(p->Ui().similar_button->text(), QString("Similar"));
+  QCOMPARE(p->Ui().search_button->CaptionColor(), kNavy);
+  QCOMPARE(p->Ui().similar_button->CaptionColor(), kNavy);
+  QVERIFY(!p->Ui().search_blink_timer->isActive());
+  QVERIFY(!p->Ui().similar_blink_timer->isActive());
+  QVERIFY(!p->Ui().scan_led->Lit());
+  QCOMPARE(p->Ui().scan_progress->Position(), 0.0);
   for (int n = 1; n <= 8; ++n) QVERIFY(p->Box(n)->isEnabled());
   QVERIFY(!p->AnyScanRunning());
   QVERIFY(!f.form->Grid().State().record_found);
@@ -97,6 +98,7 @@ class PanelSearchTest : public QObject {
   void databaseGoneBeforeTheScanReadsIt();
   void secondPressStopsWithoutNotFoundRow();
   void closeStopsAndNestedScanRefused();
+  void noLookupDuringAPanelScan();
   void filterChangeAppliesDuringScan();
   void similarSearch_data();
   void similarSearch();
@@ -134,6 +136,9 @@ void PanelSearchTest::advancedSearch_data() {
       << Boxes{"wa5?az"} << false << "" << QStringList{"WA5BAZ", "WA5CAZ"};
   QTest::newRow("W?5?AZ: a second ? never matches")
       << Boxes{"W?5?AZ"} << false << "" << QStringList{"Not found"};
+  // A character beyond Latin-1 is no "?": the text matches nothing.
+  QTest::newRow("WA5\u20ACAZ: not a position pattern")
+      << Boxes{QString("WA5%1AZ").arg(QChar(0x20AC))} << false << "" << QStringList{"Not found"};
   QTest::newRow("Class E") << Boxes{"", "", "", "", "", "", "", "E"} << false << ""
                            << QStringList{"AA5AA", "AC5EF", "AD7QQ",  "K7AB",  "N2XYZ",
                                           "N5SMI", "W5AB",  "W5ABCD", "W5KEB", "WA5CAZ"};
@@ -164,12 +169,12 @@ void PanelSearchTest::advancedSearch() {
   QFETCH(QStringList, calls);
   PanelFixture f;
   f.Open();
-  f.form->Edit1->setText("k9zz");
+  f.form->Ui().call_edit->setText("k9zz");
   Fill(f.panel, boxes);
-  f.panel->CheckBox6->setChecked(firstLetter);
+  f.panel->Ui().first_letter_check->setChecked(firstLetter);
   TickFormats(f.panel, formats);
 
-  QTest::mouseClick(f.panel->SpeedButton6, Qt::LeftButton);
+  QTest::mouseClick(f.panel->Ui().search_button, Qt::LeftButton);
 
   if (calls == QStringList{"Not found"}) {
     // Exactly one "Not found" row, for the text of the main call box.
@@ -183,15 +188,15 @@ void PanelSearchTest::advancedSearch() {
   }
   QVERIFY(f.dialogs->Texts().isEmpty());
   VerifyIdle(f);
-  QVERIFY(f.form->Edit1->isEnabled());
-  QVERIFY(f.form->SpeedButton1->isEnabled());
+  QVERIFY(f.form->Ui().call_edit->isEnabled());
+  QVERIFY(f.form->Ui().search_button->isEnabled());
 }
 
 void PanelSearchTest::blankBoxesDoNothing() {
   PanelFixture f;
   f.Open();
   Fill(f.panel, Boxes{" ", "  ", "", "\t", "", "", "", " "});
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QVERIFY(f.Calls().isEmpty());
   QVERIFY(f.dialogs->Texts().isEmpty());
   QVERIFY(f.dialogs->PointerMoves().empty());
@@ -210,7 +215,7 @@ void PanelSearchTest::quoteOrStarRefused() {
   PanelFixture f;
   f.Open();
   Fill(f.panel, boxes);
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QCOMPARE(f.dialogs->Texts(), QStringList{kQuoteStar});
   QCOMPARE(f.dialogs->ShownDialogs()[0].content.kind, DialogKind::kWarning);
   QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 25)));
@@ -222,7 +227,7 @@ void PanelSearchTest::positionPatternNoticeEndsScan() {
   PanelFixture f;
   f.Open();
   Fill(f.panel, Boxes{"WA5-?Z"});
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QCOMPARE(f.dialogs->Texts(), QStringList{kPositionNotice});
   QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 25)));
   QVERIFY(f.Calls().isEmpty());  // and no "Not found" row
@@ -232,10 +237,10 @@ void PanelSearchTest::positionPatternNoticeEndsScan() {
 void PanelSearchTest::notFoundRowTakesTheCallBoxText() {
   PanelFixture f;
   f.Open();
-  f.form->Edit1->setText("Call");
+  f.form->Ui().call_edit->setText("Call");
   Fill(f.panel, Boxes{"", "NOBODY"});
-  f.panel->SpeedButton6->click();
-  QTest::keyClick(f.panel->Edit2AS, Qt::Key_Return);  // Enter in a box searches too
+  f.panel->Ui().search_button->click();
+  QTest::keyClick(f.panel->Ui().name_edit, Qt::Key_Return);  // Enter in a box searches too
   // Two scans that found nothing: two rows, numbered on.
   QCOMPARE(f.Calls(), (QStringList{"CALL", "CALL"}));
   QCOMPARE(f.Column(10), (QStringList{"1", "2"}));
@@ -248,17 +253,17 @@ void PanelSearchTest::databaseNotBuilt() {
     truncate << "W1AW^";  // fewer than 10 bytes
   }
   f.Open();
-  f.form->Edit1->setText("W1AW");
+  f.form->Ui().call_edit->setText("W1AW");
   Fill(f.panel, Boxes{"", "SMITH"});
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QCOMPARE(f.dialogs->Texts(), QStringList{kNotBuilt});
   QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
-  QCOMPARE(f.form->Edit1->text(), QString());
+  QCOMPARE(f.form->Ui().call_edit->text(), QString());
   QVERIFY(f.Calls().isEmpty());
 
   f.dialogs->Clear();
-  f.panel->Edit1AS->setText("W5ABC");
-  f.panel->SpeedButton11->click();
+  f.panel->Ui().call_edit->setText("W5ABC");
+  f.panel->Ui().similar_button->click();
   QCOMPARE(f.dialogs->Texts(), QStringList{kNotBuilt});
   QCOMPARE(f.dialogs->ShownDialogs()[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
   VerifyIdle(f);
@@ -272,20 +277,19 @@ void PanelSearchTest::databaseGoneBeforeTheScanReadsIt() {
   Fill(f.panel, Boxes{"", "SMITH"});
   During(
       f.panel, [] { return true; }, [&] { std::filesystem::remove(f.Database()); });
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QCOMPARE(f.dialogs->ShownDialogs().size(), size_t(1));
   QCOMPARE(f.dialogs->ShownDialogs()[0].content.kind, DialogKind::kError);
   QVERIFY(f.dialogs->Texts()[0].contains("Tovalmaster.dat"));
   QVERIFY(f.Calls().isEmpty());
   VerifyIdle(f);
-  QVERIFY(f.form->Edit1->isEnabled());
+  QVERIFY(f.form->Ui().call_edit->isEnabled());
 }
 
 void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
   PanelFixture f;
   f.AppendFiller(20000);
-  f.Open();
-  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  f.Open(kServeEveryLine);
   Fill(f.panel, Boxes{"", "SMITH"});
   bool was_running = false;
   bool idle_at_once = false;
@@ -293,12 +297,13 @@ void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
   During(
       f.panel, [&] { return f.Calls().size() == 7; },
       [&] {
-        was_running = f.panel->SpeedButton6->text() == "Searching" &&
-                      !f.panel->Edit1AS->isEnabled() && !f.form->Edit1->isEnabled();
-        f.panel->SpeedButton6->click();
-        idle_at_once = f.panel->SpeedButton6->text() == "Search" && f.panel->Edit1AS->isEnabled();
+        was_running = f.panel->Ui().search_button->text() == "Searching" &&
+                      !f.panel->Ui().call_edit->isEnabled() && !f.form->Ui().call_edit->isEnabled();
+        f.panel->Ui().search_button->click();
+        idle_at_once =
+            f.panel->Ui().search_button->text() == "Search" && f.panel->Ui().call_edit->isEnabled();
       });
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QVERIFY(was_running);
   QVERIFY(idle_at_once);
   // The rows found before the stop stay; the filler lines at the end were
@@ -310,8 +315,8 @@ void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
   // A stopped scan that had found nothing adds no row either.
   Fill(f.panel, Boxes{"", "NOBODY"});
   During(
-      f.panel, [] { return true; }, [&] { f.panel->SpeedButton6->click(); });
-  f.panel->SpeedButton6->click();
+      f.panel, [] { return true; }, [&] { f.panel->Ui().search_button->click(); });
+  f.panel->Ui().search_button->click();
   QCOMPARE(f.Calls().size(), 7);
   VerifyIdle(f);
 }
@@ -319,26 +324,54 @@ void PanelSearchTest::secondPressStopsWithoutNotFoundRow() {
 void PanelSearchTest::closeStopsAndNestedScanRefused() {
   PanelFixture f;
   f.AppendFiller(20000);
-  f.Open();
-  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  f.Open(kServeEveryLine);
   Fill(f.panel, Boxes{"W5ABC", "NOBODY"});
   bool similar_ignored = false;
   During(
       f.panel, [] { return true; },
       [&] {
         // "Similar" during an advanced scan does nothing.
-        f.panel->SpeedButton11->click();
-        similar_ignored = f.panel->SpeedButton11->text() == "Similar" && !f.panel->SimilarRunning();
-        f.panel->SpeedButton9->click();  // "Close"
+        f.panel->Ui().similar_button->click();
+        similar_ignored =
+            f.panel->Ui().similar_button->text() == "Similar" && !f.panel->SimilarRunning();
+        f.panel->Ui().close_button->click();  // "Close"
       });
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QVERIFY(similar_ignored);
-  QVERIFY(!f.form->Panel15->isVisible());
-  QVERIFY(f.form->Edit1->isEnabled());
-  QVERIFY(f.form->SpeedButton1->isEnabled());
+  QVERIFY(!f.form->Ui().advanced_search_frame->isVisible());
+  QVERIFY(f.form->Ui().call_edit->isEnabled());
+  QVERIFY(f.form->Ui().search_button->isEnabled());
   QVERIFY(f.Calls().isEmpty());
   QVERIFY(f.dialogs->Texts().isEmpty());
   VerifyIdle(f);
+}
+
+void PanelSearchTest::noLookupDuringAPanelScan() {
+  // The magnifier hides the panel and gives the call box back while its scan
+  // runs on; the lookup's Search then does nothing until the scan has ended.
+  PanelFixture f;
+  f.AppendFiller(20000);
+  f.Open(kServeEveryLine);
+  Fill(f.panel, Boxes{"", "NOBODY"});
+  bool lookup_ignored = false;
+  During(
+      f.panel, [] { return true; },
+      [&] {
+        f.form->OnAdvancedSearchClicked();
+        f.form->Ui().call_edit->setText("W1AW");
+        f.form->Ui().search_button->click();
+        lookup_ignored = f.form->Ui().search_button->text() == "Search" &&
+                         f.form->Ui().call_edit->text() == "W1AW" && f.Calls().isEmpty();
+        f.panel->Ui().search_button->click();  // the second press stops the scan
+      });
+  f.panel->Ui().search_button->click();
+  QVERIFY(lookup_ignored);
+  QVERIFY(f.Calls().isEmpty());
+  QVERIFY(f.dialogs->Texts().isEmpty());
+  VerifyIdle(f);
+  // Once the scan has ended the lookup runs.
+  f.form->Ui().search_button->click();
+  QCOMPARE(f.Calls(), QStringList{"W1AW"});
 }
 
 void PanelSearchTest::filterChangeAppliesDuringScan() {
@@ -346,22 +379,21 @@ void PanelSearchTest::filterChangeAppliesDuringScan() {
   // excludes the six-character filler calls from the next line on.
   PanelFixture f;
   f.AppendFiller(5000);
-  f.Open();
-  TAdvancedPanel::SetTimeSliceMilliseconds(0);
+  f.Open(kServeEveryLine);
   Fill(f.panel, Boxes{"", "QUIXOTE"});
   bool enabled = false;
   During(
       f.panel, [&] { return f.Calls().size() >= 100; },
       [&] {
-        enabled = f.panel->CheckBox5->isEnabled();
-        f.panel->CheckBox5->click();
+        enabled = f.panel->Ui().format_checks[4]->isEnabled();
+        f.panel->Ui().format_checks[4]->click();
       });
-  f.panel->SpeedButton6->click();
+  f.panel->Ui().search_button->click();
   QVERIFY(enabled);
   const qsizetype found = f.Calls().size();
   QVERIFY(found >= 100);
   QVERIFY(found < 5000);
-  QCOMPARE(f.panel->Panel24->palette().color(QPalette::Window), QColor(255, 0, 0));
+  QCOMPARE(f.panel->Ui().exclude_frame->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
 void PanelSearchTest::similarSearch_data() {
@@ -392,17 +424,17 @@ void PanelSearchTest::similarSearch() {
   PanelFixture f;
   f.Open();
   Fill(f.panel, narrowing);
-  f.panel->Edit1AS->setText(call);
-  f.panel->CheckBox6->setChecked(true);  // has no effect on a similar search
+  f.panel->Ui().call_edit->setText(call);
+  f.panel->Ui().first_letter_check->setChecked(true);  // has no effect on a similar search
   TickFormats(f.panel, formats);
 
-  QTest::mouseClick(f.panel->SpeedButton11, Qt::LeftButton);
+  QTest::mouseClick(f.panel->Ui().similar_button, Qt::LeftButton);
 
   QCOMPARE(f.Calls(), calls);  // and no "Not found" row when nothing is similar
-  QCOMPARE(f.panel->Edit1AS->text(), call.trimmed());
+  QCOMPARE(f.panel->Ui().call_edit->text(), call.trimmed());
   QVERIFY(f.dialogs->Texts().isEmpty());
   VerifyIdle(f);
-  QVERIFY(f.form->Edit1->isEnabled());
+  QVERIFY(f.form->Ui().call_edit->isEnabled());
 }
 
 void PanelSearchTest::similarChecks_data() {
@@ -423,9 +455,9 @@ void PanelSearchTest::similarChecks() {
   QFETCH(QString, notice);
   PanelFixture f;
   f.Open();
-  f.panel->Edit1AS->setText(call);
-  f.panel->SpeedButton11->click();
-  QCOMPARE(f.panel->Edit1AS->text(), call.trimmed());
+  f.panel->Ui().call_edit->setText(call);
+  f.panel->Ui().similar_button->click();
+  QCOMPARE(f.panel->Ui().call_edit->text(), call.trimmed());
   if (notice.isEmpty()) {
     QVERIFY(f.dialogs->Texts().isEmpty());
   } else {
@@ -439,26 +471,26 @@ void PanelSearchTest::similarChecks() {
 void PanelSearchTest::clearStopsSimilarScan() {
   PanelFixture f;
   f.AppendFiller(20000);
-  f.Open();
-  TAdvancedPanel::SetTimeSliceMilliseconds(0);
-  f.panel->Edit1AS->setText("W5ABC");
+  f.Open(kServeEveryLine);
+  f.panel->Ui().call_edit->setText("W5ABC");
   bool searching = false;
   bool advanced_ignored = false;
   During(
       f.panel, [&] { return f.Calls().size() == 3; },
       [&] {
-        searching = f.panel->SpeedButton11->text() == "Searching";
+        searching = f.panel->Ui().similar_button->text() == "Searching";
         // "Search" during a similar scan does nothing.
-        f.panel->SpeedButton6->click();
-        advanced_ignored = f.panel->SpeedButton6->text() == "Search" && !f.panel->AdvancedRunning();
+        f.panel->Ui().search_button->click();
+        advanced_ignored =
+            f.panel->Ui().search_button->text() == "Search" && !f.panel->AdvancedRunning();
         f.dialogs->QueueAnswer(true);
-        f.panel->SpeedButton10->click();  // "Clear", answered Yes
+        f.panel->Ui().clear_button->click();  // "Clear", answered Yes
       });
-  f.panel->SpeedButton11->click();
+  f.panel->Ui().similar_button->click();
   QVERIFY(searching);
   QVERIFY(advanced_ignored);
   QCOMPARE(f.dialogs->Texts(), QStringList{"Clear edit boxs?"});
-  QCOMPARE(f.panel->Edit1AS->text(), QString());
+  QCOMPARE(f.panel->Ui().call_edit->text(), QString());
   QCOMPARE(f.Calls(), (QStringList{"W5ABC", "W5JCD", "W5KEB"}));
   VerifyIdle(f);
 }

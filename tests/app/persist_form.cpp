@@ -1,4 +1,4 @@
-// The placement store of TPersistentForm, driven through a small window that
+// The placement store of PersistentForm, driven through a small window that
 // owns one control of each kind the main window persists.
 
 #include <QAction>
@@ -14,17 +14,18 @@
 #include <memory>
 
 #include "app/dialogs.h"
-#include "app/ini_file.h"
 #include "app/persistent_form.h"
 #include "core/base/file_writer.h"
+#include "settings/ini_file.h"
 
 using namespace tovalin;
 
-// A custom control with declared (Delphi-style) properties of every kind.
-class TGauge : public QWidget {
+// A custom control with declared properties of every kind, named as the store
+// names them.
+class Gauge : public QWidget {
   Q_OBJECT
   Q_PROPERTY(double Position MEMBER position)
-  Q_PROPERTY(QColor BarColor MEMBER barColor)
+  Q_PROPERTY(QColor BarColor MEMBER bar_color)
   Q_PROPERTY(QChar Accel MEMBER accel)
   Q_PROPERTY(int Count MEMBER count)
   Q_PROPERTY(Qt::Orientation Orientation MEMBER orientation)
@@ -32,18 +33,18 @@ class TGauge : public QWidget {
  public:
   using QWidget::QWidget;
   double position = 12.5;
-  QColor barColor = QColor(0, 0, 128);
+  QColor bar_color = QColor(0, 0, 128);
   QChar accel = QLatin1Char('x');
   int count = 7;
   Qt::Orientation orientation = Qt::Horizontal;
 };
 
-class TestWindow : public TPersistentForm {
+class TestWindow : public PersistentForm {
  public:
-  explicit TestWindow(const QString& folder, const QStringList& extraNames = {})
-      : TPersistentForm(nullptr, folder.toStdString()) {
+  explicit TestWindow(const QString& folder, const QStringList& extra_names = {})
+      : PersistentForm(nullptr, folder.toStdString()) {
     setObjectName("Form1");
-    for (const QString& name : extraNames) AddPersistentProperty(name);
+    for (const QString& name : extra_names) AddPersistentProperty(name);
     resize(400, 300);
     edit = Make<QLineEdit>("Edit1", "TEdit");
     edit->setText("Call");
@@ -55,20 +56,20 @@ class TestWindow : public TPersistentForm {
     panel->setGeometry(174, 121, 100, 80);
     memo = Make<QPlainTextEdit>("Memo3", "TMemo");
     memo->setPlainText("JOHN\nMARY");
-    autoScroll = new QAction(this);
-    autoScroll->setObjectName("AutoScroll1");
-    autoScroll->setCheckable(true);
-    Own(autoScroll, "TMenuItem");
-    saveDialog = new SaveDialogSettings(this);
-    saveDialog->setObjectName("SaveDialog1");
-    Own(saveDialog, "TSaveDialog");
-    gauge = Make<TGauge>("PieProgressBar1", "TPieProgressBar");
+    auto_scroll = new QAction(this);
+    auto_scroll->setObjectName("AutoScroll1");
+    auto_scroll->setCheckable(true);
+    Own(auto_scroll, "TMenuItem");
+    save_dialog = new SaveDialogSettings(this);
+    save_dialog->setObjectName("SaveDialog1");
+    Own(save_dialog, "TSaveDialog");
+    gauge = Make<Gauge>("PieProgressBar1", "TPieProgressBar");
     RestorePlacement();
   }
 
   // A window whose close handler fails keeps running (as when parm.dat cannot be written).
   void closeEvent(QCloseEvent* event) override {
-    if (refuseClose) event->ignore();
+    if (refuse_close) event->ignore();
   }
 
   template <typename T>
@@ -83,10 +84,10 @@ class TestWindow : public TPersistentForm {
   QCheckBox* check;
   QFrame* panel;
   QPlainTextEdit* memo;
-  QAction* autoScroll;
-  SaveDialogSettings* saveDialog;
-  TGauge* gauge;
-  bool refuseClose = false;
+  QAction* auto_scroll;
+  SaveDialogSettings* save_dialog;
+  Gauge* gauge;
+  bool refuse_close = false;
 };
 
 class PersistFormTest : public QObject {
@@ -156,9 +157,9 @@ class PersistFormTest : public QObject {
       QTest::keyClicks(w.edit, "w1aw");
       QTest::mouseClick(w.check, Qt::LeftButton);
       w.panel->move(60, 70);
-      w.autoScroll->trigger();
-      w.saveDialog->initialDir = "/home/ham";
-      w.saveDialog->fileName = "/home/ham/calls.txt";
+      w.auto_scroll->trigger();
+      w.save_dialog->initial_dir = "/home/ham";
+      w.save_dialog->file_name = "/home/ham/calls.txt";
       w.resize(450, 320);
     }
     QVERIFY(QFile::exists(IniPath()));
@@ -166,9 +167,9 @@ class PersistFormTest : public QObject {
     QCOMPARE(w.edit->text(), QString("w1aw"));
     QVERIFY(w.check->isChecked());
     QCOMPARE(w.panel->pos(), QPoint(60, 70));
-    QVERIFY(w.autoScroll->isChecked());
-    QCOMPARE(w.saveDialog->initialDir, QString("/home/ham"));
-    QCOMPARE(w.saveDialog->fileName, QString("/home/ham/calls.txt"));
+    QVERIFY(w.auto_scroll->isChecked());
+    QCOMPARE(w.save_dialog->initial_dir, QString("/home/ham"));
+    QCOMPARE(w.save_dialog->file_name, QString("/home/ham/calls.txt"));
     QCOMPARE(w.size(), QSize(450, 320));
     QCOMPARE(w.memo->toPlainText(), QString("JOHN\nMARY"));
   }
@@ -218,7 +219,7 @@ class PersistFormTest : public QObject {
     TestWindow w(dir_->path());
     QCOMPARE(w.panel->pos(), QPoint(174, 121));
     QVERIFY(!w.check->isChecked());
-    QVERIFY(!w.autoScroll->isChecked());
+    QVERIFY(!w.auto_scroll->isChecked());
     QCOMPARE(w.gauge->position, 12.5);
   }
 
@@ -227,7 +228,7 @@ class PersistFormTest : public QObject {
     {
       TestWindow w(dir_->path());
       QVERIFY(w.check->isChecked());
-      QVERIFY(w.autoScroll->isChecked());
+      QVERIFY(w.auto_scroll->isChecked());
       w.check->setChecked(false);
     }
     QVERIFY(ReadIni().contains("\r\nCheckBox3.Checked=FALSE\r\n"));
@@ -321,7 +322,7 @@ class PersistFormTest : public QObject {
     QCOMPARE(QByteArray::fromStdString(Store().ReadString("Form1", key)), written);
     WriteIni("[Form1]\r\n" + QByteArray::fromStdString(key) + "=" + edited + "\r\n");
     TestWindow w(dir_->path(), {name});
-    QCOMPARE(w.gauge->barColor, name == "BarColor" ? QColor(Qt::red) : QColor(0, 0, 128));
+    QCOMPARE(w.gauge->bar_color, name == "BarColor" ? QColor(Qt::red) : QColor(0, 0, 128));
     QCOMPARE(w.gauge->accel, name == "Accel" ? QLatin1Char('Q') : QLatin1Char('x'));
     QCOMPARE(w.gauge->count, name == "Count" ? -12 : 7);
     QCOMPARE(w.gauge->orientation, Qt::Horizontal);
@@ -386,10 +387,10 @@ class PersistFormTest : public QObject {
     auto w = std::make_unique<TestWindow>(dir_->path());
     w->show();
     w->edit->setText("k1abc");
-    w->refuseClose = true;
+    w->refuse_close = true;
     QVERIFY(!w->close());
     QVERIFY(!QFile::exists(IniPath()));
-    w->refuseClose = false;
+    w->refuse_close = false;
     QVERIFY(w->close());
     QCOMPARE(Store().ReadString("Form1", "Edit1.Text"), std::string("k1abc"));
 

@@ -12,7 +12,7 @@
 
 #include "core/importer/create_database.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;
@@ -20,7 +20,7 @@ using namespace tovalin::test;
 
 namespace {
 
-const QString kFccGen = QStringLiteral(TOVALIN_BIN_DIR "/fccgen");
+const QString kFccGen = QStringLiteral(TOVALIN_FCCGEN);
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
@@ -42,11 +42,14 @@ std::optional<QString> RunFccGen(const QStringList& arguments) {
 class WindowBuildTest : public QObject {
   Q_OBJECT
 
+  // The build panel's pauses and the notices, shortened.
+  static constexpr WindowTimings kTimings{.pause_scale = 0.001, .notice_ms = 10};
+
   std::unique_ptr<ProgramFolderFixture> folder_;
   std::unique_ptr<Window> window_;
 
   void Open() {
-    window_ = std::make_unique<Window>(folder_->Root());
+    window_ = std::make_unique<Window>(folder_->Root(), kTimings);
     window_->Show();
   }
   void CopyDownload(const char* fixture) {
@@ -56,10 +59,6 @@ class WindowBuildTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    TForm1::SetPauseScale(0.001);
-    TForm1::SetNoticeMilliseconds(10);
-  }
   void init() { folder_ = std::make_unique<ProgramFolderFixture>(); }
   void cleanup() {
     window_.reset();
@@ -71,7 +70,7 @@ class WindowBuildTest : public QObject {
     fs::remove(folder_->Fcc("HD.dat"));
     const auto before = Snapshot(folder_->Root() / "FCCdatabase");
     Open();
-    QTest::mouseClick(window_->form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(window_->form->Ui().create_database_button, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].content.kind, DialogKind::kMessage);
@@ -90,7 +89,7 @@ class WindowBuildTest : public QObject {
     const auto before = Snapshot(folder_->Root() / "FCCdatabase");
     Open();
     window_->dialogs->QueueAnswer(false);
-    QTest::mouseClick(window_->form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(window_->form->Ui().create_database_button, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].content.kind, DialogKind::kConfirm);
@@ -102,7 +101,7 @@ class WindowBuildTest : public QObject {
     QCOMPARE(shown[0].pointer, std::optional<QPoint>(QPoint(-25, 35)));
     QVERIFY(Snapshot(folder_->Root() / "FCCdatabase") == before);
     QVERIFY(!window_->form->BuildRunning());
-    QVERIFY(!window_->form->Panel9->isVisible());
+    QVERIFY(!window_->form->Ui().build_panel->isVisible());
   }
 
   void buildFromAGeneratedDownload() {
@@ -114,7 +113,7 @@ class WindowBuildTest : public QObject {
     const QString sample = RunFccGen(gen + QStringList{"--print-sample-call"}).value_or("");
     QVERIFY(!sample.isEmpty());
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall(sample);  // before the build: nothing to search
     QCOMPARE(window_->dialogs->ShownDialogs().size(), size_t{1});
     window_->dialogs->Clear();
@@ -126,23 +125,23 @@ class WindowBuildTest : public QObject {
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, [&] {
       if (!f.BuildRunning()) return;
-      panel_shown = panel_shown || f.Panel9->isVisible();
-      led_lit = led_lit || f.LED1->Lit();
-      if (f.Label4->isVisible() && !f.Label4->text().isEmpty() &&
-          (captions.isEmpty() || captions.last() != f.Label4->text()))
-        captions << f.Label4->text();
-      if (f.Label3->isVisible() &&
-          (descriptions.isEmpty() || descriptions.last() != f.Label3->text()))
-        descriptions << f.Label3->text();
+      panel_shown = panel_shown || f.Ui().build_panel->isVisible();
+      led_lit = led_lit || f.Ui().build_led->Lit();
+      if (f.Ui().process_caption->isVisible() && !f.Ui().process_caption->text().isEmpty() &&
+          (captions.isEmpty() || captions.last() != f.Ui().process_caption->text()))
+        captions << f.Ui().process_caption->text();
+      if (f.Ui().process_description->isVisible() &&
+          (descriptions.isEmpty() || descriptions.last() != f.Ui().process_description->text()))
+        descriptions << f.Ui().process_description->text();
       if (captions.size() == 3 && quit_ignored) {
         // The window takes no input while it builds.
-        QTest::mouseClick(f.SpeedButton13, Qt::LeftButton);
+        QTest::mouseClick(f.Ui().quit_button, Qt::LeftButton);
         quit_ignored = f.isVisible();
       }
     });
     watch.start();
     window_->dialogs->QueueAnswer(true);
-    QTest::mouseClick(f.SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().create_database_button, Qt::LeftButton);
     watch.stop();
 
     QStringList expected;
@@ -157,10 +156,10 @@ class WindowBuildTest : public QObject {
 
     // Back to idle, and the new database is searchable at once.
     QVERIFY(!f.BuildRunning());
-    QVERIFY(!f.Panel9->isVisible());
-    QVERIFY(!f.LED1->Lit());
-    QCOMPARE(f.Label3->text(), QString("Processing end."));
-    QVERIFY(f.Label4->text().isEmpty());
+    QVERIFY(!f.Ui().build_panel->isVisible());
+    QVERIFY(!f.Ui().build_led->Lit());
+    QCOMPARE(f.Ui().process_description->text(), QString("Processing end."));
+    QVERIFY(f.Ui().process_caption->text().isEmpty());
     QVERIFY(f.RecordCount() > 0);
     PositionIndex written;
     std::string error;
@@ -173,7 +172,7 @@ class WindowBuildTest : public QObject {
     for (const char* temp : {"ENtemp.dat", "AMtemp.dat", "CDtemp.dat"})
       QCOMPARE(fs::file_size(folder_->Fcc(temp)), uintmax_t{0});
     // The count is kept at close.
-    QTest::mouseClick(f.SpeedButton13, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().quit_button, Qt::LeftButton);
     QCOMPARE(ReadFile(folder_->System("parm.dat")),
              "0\r\n" + std::to_string(f.RecordCount()) + "\r\n");
   }
@@ -196,7 +195,7 @@ class WindowBuildTest : public QObject {
     const std::string index = ReadFile(folder_->Fcc("Recpos.dat"));
     Open();
     window_->dialogs->QueueAnswer(true);
-    QTest::mouseClick(window_->form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(window_->form->Ui().create_database_button, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(int(shown[1].content.kind), kind);
@@ -217,9 +216,9 @@ class WindowBuildTest : public QObject {
     fs::create_directories(folder_->Fcc("ENtemp.dat"));  // process 2 cannot create its file
     const std::string database = ReadFile(folder_->Fcc("Tovalmaster.dat"));
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->dialogs->QueueAnswer(true);
-    QTest::mouseClick(f.SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().create_database_button, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(shown[1].content.kind, DialogKind::kError);
@@ -227,7 +226,7 @@ class WindowBuildTest : public QObject {
     QVERIFY(!f.ProgramEnded());
     QVERIFY(f.isVisible());
     QVERIFY(!f.BuildRunning());
-    QVERIFY(!f.Panel9->isVisible());
+    QVERIFY(!f.Ui().build_panel->isVisible());
     QCOMPARE(ReadFile(folder_->Fcc("Tovalmaster.dat")), database);
     // The previous database is still searchable and the window takes input.
     window_->TypeCall("W1AW");

@@ -28,10 +28,9 @@ class WindowExportsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { TForm1::SetNoticeMilliseconds(10); }
   void init() {
     folder_ = std::make_unique<ProgramFolderFixture>();
-    window_ = std::make_unique<Window>(folder_->Root());
+    window_ = std::make_unique<Window>(folder_->Root(), WindowTimings{.notice_ms = 10});
     window_->Show();
     window_->TypeCall("K1ABC");  // SMITH, JOHN A with a street and a PO box
     window_->TypeCall("W1AW");   // a club: no comma in the name
@@ -43,20 +42,20 @@ class WindowExportsTest : public QObject {
   }
 
   void copyCell() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->ClickCell(2, 1);
-    f.CopyCell1->trigger();
+    f.Ui().copy_cell_action->trigger();
     QCOMPARE(Clipboard(), QString("SMITH, JOHN A"));
     QCOMPARE(f.Grid().currentRow(), -1);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().call_edit->hasFocus());
     // The selection is gone now: the guard warns.
     QGuiApplication::clipboard()->setText("before");
-    f.CopyCell1->trigger();
+    f.Ui().copy_cell_action->trigger();
     VerifyWarning("Click on cell first.");
     QCOMPARE(Clipboard(), QString("before"));
     // An empty cell leaves the clipboard alone but still clears the selection.
     window_->ClickCell(8, 2);
-    f.CopyCell1->trigger();
+    f.Ui().copy_cell_action->trigger();
     QCOMPARE(Clipboard(), QString("before"));
     QCOMPARE(f.Grid().currentRow(), -1);
   }
@@ -76,43 +75,43 @@ class WindowExportsTest : public QObject {
     QFETCH(int, row);
     QFETCH(QString, rowText);
     QFETCH(QString, mailing);
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->ClickCell(4, row);
-    f.Copytoclipboard1->trigger();
+    f.Ui().copy_row_action->trigger();
     QCOMPARE(Clipboard(), rowText);
     QCOMPARE(f.Grid().currentRow(), -1);
     // Both act on the row selected last, even after the selection was cleared.
-    f.CopyToClipMail1->trigger();
+    f.Ui().copy_mailing_action->trigger();
     QCOMPARE(Clipboard(), mailing);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().call_edit->hasFocus());
     QVERIFY(window_->dialogs->ShownDialogs().empty());
   }
 
   void copyRowNeedsARowSelectedOnce() {
-    TForm1& f = *window_->form;
-    f.Copytoclipboard1->trigger();
-    f.CopyToClipMail1->trigger();
+    MainWindow& f = *window_->form;
+    f.Ui().copy_row_action->trigger();
+    f.Ui().copy_mailing_action->trigger();
     QCOMPARE(Clipboard(), QString("before"));
     QVERIFY(window_->dialogs->ShownDialogs().empty());
   }
 
   void copyAddress() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->ClickCell(1, 1);
-    f.CopyAddress1->trigger();
+    f.Ui().copy_address_action->trigger();
     QCOMPARE(Clipboard(), QString("12 MAIN ST\rPO BOX 45, AUSTIN, TX, 78701"));
     QCOMPARE(f.Grid().currentRow(), 1);  // leaves the selection as it is
     // After another grid command the selection is gone.
-    f.RenumberRows1->trigger();
-    f.CopyAddress1->trigger();
+    f.Ui().renumber_rows_action->trigger();
+    f.Ui().copy_address_action->trigger();
     VerifyWarning("Click on row first.");
   }
 
   void saveGrid() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     const fs::path file = folder_->Root() / "saved grid";  // no extension added
     window_->dialogs->QueueSaveFile(QString::fromStdString(file.string()));
-    f.SaveGrid1->trigger();
+    f.Ui().save_grid_action->trigger();
     QCOMPARE(ReadFile(file),
              std::string("K1ABC\r\nSMITH, JOHN A\r\n12 MAIN ST\rPO BOX 45\r\nAUSTIN, TX  78701\r\n"
                          "\r\n"
@@ -124,29 +123,29 @@ class WindowExportsTest : public QObject {
     QCOMPARE(shown[0].content.text, QString("*.txt"));
     QCOMPARE(shown[0].content.folder, QDir::currentPath());
     QCOMPARE(shown[0].content.filters, QStringList({"Text Files (*.txt)", "All Files (*)"}));
-    QVERIFY(!f.SaveDialog1->overwritePrompt);
-    QVERIFY(f.SaveDialog1->defaultExt.isEmpty());
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(!f.Ui().save_dialog->overwrite_prompt);
+    QVERIFY(f.Ui().save_dialog->default_ext.isEmpty());
+    QVERIFY(f.Ui().call_edit->hasFocus());
 
     // An existing file is replaced without a question; an empty grid saves
     // an empty file.
-    f.Cleargrid1->trigger();
+    f.Ui().clear_grid_action->trigger();
     window_->dialogs->QueueSaveFile(QString::fromStdString(file.string()));
-    f.SaveGrid1->trigger();
+    f.Ui().save_grid_action->trigger();
     QVERIFY(fs::exists(file));
     QCOMPARE(fs::file_size(file), uintmax_t{0});
   }
 
   void saveCancelledOrFailing() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->dialogs->QueueSaveFile(std::nullopt);
-    f.SaveGrid1->trigger();
+    f.Ui().save_grid_action->trigger();
     QCOMPARE(window_->dialogs->ShownDialogs().size(), size_t{1});
     window_->dialogs->Clear();
 
     const fs::path bad = folder_->Root() / "no such folder" / "grid.txt";
     window_->dialogs->QueueSaveFile(QString::fromStdString(bad.string()));
-    f.SaveGrid1->trigger();
+    f.Ui().save_grid_action->trigger();
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(shown[1].content.kind, DialogKind::kError);

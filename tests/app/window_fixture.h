@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the main-window tests: a temporary program folder (the
-// shipped names list, optionally the small fixture database), the real TForm1
+// shipped names list, optionally the small fixture database), the real MainWindow
 // over it with the scripted dialogs, and small file helpers.
 
 #include <QApplication>
@@ -16,11 +16,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_button.h"
 #include "app/dialogs.h"
-#include "app/grid_view.h"
+#include "app/latin1.h"
 #include "app/main_window.h"
-#include "app/speed_button.h"
+#include "app/result_grid_view.h"
 #include "grid/grid_model.h"
+#include "tests/app/scripted_dialogs.h"
 
 namespace tovalin::test {
 
@@ -67,9 +69,9 @@ class ProgramFolderFixture {
 
 // The real main window over a program folder, answered by scripted dialogs.
 struct Window {
-  explicit Window(const fs::path& root)
+  explicit Window(const fs::path& root, WindowTimings timings = {})
       : dialogs(std::make_shared<ScriptedDialogs>()),
-        form(std::make_unique<TForm1>(root, dialogs)) {}
+        form(std::make_unique<MainWindow>(root, dialogs, timings)) {}
 
   void Show() {
     form->show();
@@ -78,18 +80,15 @@ struct Window {
   }
   // Types a text into the call box and presses Enter with real key events.
   void TypeCall(const QString& text) {
-    form->Edit1->clear();
-    QTest::keyClicks(form->Edit1, text);
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    form->Ui().call_edit->clear();
+    QTest::keyClicks(form->Ui().call_edit, text);
+    QTest::keyClick(form->Ui().call_edit, Qt::Key_Return);
   }
-  QString Cell(int col, int row) const {
-    const std::string& text = form->Grid().cell(col, row);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  }
+  QString Cell(int col, int row) const { return ToQString(form->Grid().cell(col, row)); }
   int DataRows() const { return form->Grid().rowCount() - 2; }
   // Clicks a data cell of the grid view with the mouse.
   void ClickCell(int col, int row) {
-    TStringGridView* view = form->StringGrid1;
+    ResultGridView* view = form->Ui().grid_view;
     const QModelIndex index = view->model()->index(row - 1, col - 1);
     view->scrollTo(index);
     const QRect rect = view->visualRect(index);
@@ -97,7 +96,7 @@ struct Window {
   }
 
   std::shared_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace tovalin::test

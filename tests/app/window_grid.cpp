@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "tests/app/window_fixture.h"
-#include "widgets/fis_hot_key.h"
+#include "widgets/global_hot_key.h"
 
 using namespace tovalin;
 using namespace tovalin::test;
@@ -17,7 +17,7 @@ using namespace tovalin::test;
 namespace {
 
 // The left edge of the navy text drawn in a cell, relative to the cell.
-int TextLeftInCell(TStringGridView* view, int col, int row) {
+int TextLeftInCell(ResultGridView* view, int col, int row) {
   const QRect rect = view->visualRect(view->model()->index(row - 1, col - 1));
   const QImage image = view->viewport()->grab().toImage();
   for (int x = rect.left(); x <= rect.right(); ++x)
@@ -43,10 +43,9 @@ class WindowGridTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { TForm1::SetNoticeMilliseconds(10); }
   void init() {
     folder_ = std::make_unique<ProgramFolderFixture>();
-    window_ = std::make_unique<Window>(folder_->Root());
+    window_ = std::make_unique<Window>(folder_->Root(), WindowTimings{.notice_ms = 10});
     window_->Show();
   }
   void cleanup() {
@@ -55,59 +54,59 @@ class WindowGridTest : public QObject {
   }
 
   void selectionAndRepaint() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1*");
     window_->ClickCell(5, 2);
     QCOMPARE(f.Grid().State().selected_col, 5);
     QCOMPARE(f.Grid().State().selected_row, 2);
     QCOMPARE(f.Grid().currentRow(), 2);
-    QVERIFY(f.StringGrid1->selectionModel()->hasSelection());
+    QVERIFY(f.Ui().grid_view->selectionModel()->hasSelection());
     // Every repaint of the window clears the selection, not selected_row/Col.
     f.repaint();
     QCOMPARE(f.Grid().currentRow(), -1);
-    QVERIFY(!f.StringGrid1->selectionModel()->hasSelection());
-    QVERIFY(!f.StringGrid1->currentIndex().isValid());
+    QVERIFY(!f.Ui().grid_view->selectionModel()->hasSelection());
+    QVERIFY(!f.Ui().grid_view->currentIndex().isValid());
     QCOMPARE(f.Grid().State().selected_row, 2);
   }
 
   void twoLineAddressRow() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("K1ABC");
     QCOMPARE(f.Grid().State().line_count, 2);
     // Drawn, a cell with a line break makes its row 28 pixels high.
-    f.StringGrid1->viewport()->repaint();
+    f.Ui().grid_view->viewport()->repaint();
     QTRY_COMPARE(f.Grid().rowHeight(1), 28);
-    QTRY_COMPARE(f.StringGrid1->verticalHeader()->sectionSize(0), 28);
-    QCOMPARE(f.StringGrid1->verticalHeader()->sectionSize(1), 18);  // the empty last row
+    QTRY_COMPARE(f.Ui().grid_view->verticalHeader()->sectionSize(0), 28);
+    QCOMPARE(f.Ui().grid_view->verticalHeader()->sectionSize(1), 18);  // the empty last row
   }
 
   void expandKeepsWidthsAndAlignsLeft() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1AW");
-    const int centred = TextLeftInCell(f.StringGrid1, 2, 1);
+    const int centred = TextLeftInCell(f.Ui().grid_view, 2, 1);
     QVERIFY(centred >= 0 && centred <= 4);  // fitted: the text fills the column
-    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().expand_button, Qt::LeftButton);
     QVERIFY(f.Grid().Expand());
     f.Grid().setColumnWidth(2, 400);
     window_->TypeCall("N5ABC");  // fits the other columns only
     QCOMPARE(f.Grid().columnWidth(2), 400);
-    f.StringGrid1->viewport()->repaint();
-    QVERIFY(TextLeftInCell(f.StringGrid1, 2, 2) <= 3);  // left-aligned
+    f.Ui().grid_view->viewport()->repaint();
+    QVERIFY(TextLeftInCell(f.Ui().grid_view, 2, 2) <= 3);  // left-aligned
     // Up again: every column fitted, text centred.
-    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().expand_button, Qt::LeftButton);
     QVERIFY(f.Grid().columnWidth(2) < 400);
     f.Grid().setColumnWidth(2, 400);
-    f.StringGrid1->viewport()->repaint();
-    QVERIFY(TextLeftInCell(f.StringGrid1, 2, 2) > 100);
+    f.Ui().grid_view->viewport()->repaint();
+    QVERIFY(TextLeftInCell(f.Ui().grid_view, 2, 2) > 100);
   }
 
   void clickToSort() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1*");    // KW1X KS, W1AW CT, W1XYZ MA
     window_->TypeCall("N5ABC");  // TX
     window_->ClickCell(5, 1);    // sort off: a click sorts nothing
     QCOMPARE(Calls(), QStringList({"KW1X", "W1AW", "W1XYZ", "N5ABC"}));
-    QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().sort_button, Qt::LeftButton);
     QVERIFY(f.Grid().State().sort_on);
     window_->ClickCell(5, 1);  // by State
     QCOMPARE(Calls(), QStringList({"W1AW", "KW1X", "W1XYZ", "N5ABC"}));
@@ -115,28 +114,28 @@ class WindowGridTest : public QObject {
     window_->ClickCell(2, 3);  // by Name
     QCOMPARE(Calls(), QStringList({"W1AW", "N5ABC", "KW1X", "W1XYZ"}));
     // "Renumber rows" numbers the sorted rows; the next row continues the count.
-    f.RenumberRows1->trigger();
+    f.Ui().renumber_rows_action->trigger();
     QStringList numbers;
     for (int r = 1; r <= 4; ++r) numbers << window_->Cell(10, r);
     QCOMPARE(numbers, QStringList({"1", "2", "3", "4"}));
     QVERIFY(window_->Cell(10, 5).isEmpty());
     window_->TypeCall("AA5AZ");
     QCOMPARE(window_->Cell(10, 5), QString("5"));
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().call_edit->hasFocus());
     // Sort, Editing and Expand are independent toggles.
-    QTest::mouseClick(f.SpeedButton8, Qt::LeftButton);
-    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
-    QVERIFY(f.SpeedButton12->isChecked() && f.SpeedButton8->isChecked() &&
-            f.SpeedButton2->isChecked());
+    QTest::mouseClick(f.Ui().editing_button, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().expand_button, Qt::LeftButton);
+    QVERIFY(f.Ui().sort_button->isChecked() && f.Ui().editing_button->isChecked() &&
+            f.Ui().expand_button->isChecked());
   }
 
   void editing() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1AW");
-    TStringGridView* view = f.StringGrid1;
+    ResultGridView* view = f.Ui().grid_view;
     const QModelIndex name = view->model()->index(0, 1);
     QVERIFY(!(view->model()->flags(name) & Qt::ItemIsEditable));
-    QTest::mouseClick(f.SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().editing_button, Qt::LeftButton);
     QVERIFY(view->model()->flags(name) & Qt::ItemIsEditable);
     view->setFocus();
     view->setCurrentIndex(name);
@@ -147,10 +146,10 @@ class WindowGridTest : public QObject {
     QTest::keyClicks(editor, "NEW NAME");
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(window_->Cell(2, 1), QString("NEW NAME"));
-    QTest::mouseClick(f.SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().editing_button, Qt::LeftButton);
     QVERIFY(!(view->model()->flags(name) & Qt::ItemIsEditable));
     QCOMPARE(f.Grid().currentRow(), -1);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().call_edit->hasFocus());
   }
 
   void clearGridTriggers_data() {
@@ -162,54 +161,54 @@ class WindowGridTest : public QObject {
   }
   void clearGridTriggers() {
     QFETCH(int, trigger);
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1*");
     window_->TypeCall("K1ABC");
     QCOMPARE(window_->DataRows(), 4);
     switch (trigger) {
       case 0:
-        f.Cleargrid1->trigger();
+        f.Ui().clear_grid_action->trigger();
         break;
       case 1:
-        QTest::mouseDClick(f.Panel1, Qt::LeftButton, {}, QPoint(200, 3));
+        QTest::mouseDClick(f.Ui().tool_bar_controls, Qt::LeftButton, {}, QPoint(200, 3));
         break;
       case 2:
-        QTest::mouseDClick(f.StatusBar1, Qt::LeftButton, {}, QPoint(50, 9));
+        QTest::mouseDClick(f.Ui().status_bar, Qt::LeftButton, {}, QPoint(50, 9));
         break;
       case 3:
-        emit f.fisHotKey1->OnHotKey(f.fisHotKey1);
+        emit f.Ui().clear_grid_hot_key->Triggered(f.Ui().clear_grid_hot_key);
         break;
     }
     QCOMPARE(f.Grid().rowCount(), 2);
     QCOMPARE(f.Grid().rowHeight(1), 18);
-    QCOMPARE(f.StringGrid1->model()->rowCount(), 1);
-    QCOMPARE(f.StringGrid1->verticalHeader()->sectionSize(0), 18);
+    QCOMPARE(f.Ui().grid_view->model()->rowCount(), 1);
+    QCOMPARE(f.Ui().grid_view->verticalHeader()->sectionSize(0), 18);
     QCOMPARE(f.Grid().State().line_count, 0);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().call_edit->hasFocus());
     window_->TypeCall("W1AW");
     QCOMPARE(window_->Cell(10, 1), QString("1"));  // numbering starts again
   }
 
   void autoScroll() {
-    TForm1& f = *window_->form;
-    QVERIFY(!f.AutoScroll1->isChecked());
-    f.AutoScroll1->trigger();
-    QVERIFY(f.AutoScroll1->isChecked());
+    MainWindow& f = *window_->form;
+    QVERIFY(!f.Ui().auto_scroll_action->isChecked());
+    f.Ui().auto_scroll_action->trigger();
+    QVERIFY(f.Ui().auto_scroll_action->isChecked());
     for (int i = 0; i < 12; ++i) window_->TypeCall("W1*");  // 36 rows, 36 lines
     QCOMPARE(f.Grid().TopRow(), 36 - 22);
     // The newest rows are in view.
-    QVERIFY(f.StringGrid1->rowAt(0) > 0);
-    QCOMPARE(f.StringGrid1->rowAt(f.StringGrid1->viewport()->height() - 20), 35);
-    f.AutoScroll1->trigger();
-    QVERIFY(!f.AutoScroll1->isChecked());
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Ui().grid_view->rowAt(0) > 0);
+    QCOMPARE(f.Ui().grid_view->rowAt(f.Ui().grid_view->viewport()->height() - 20), 35);
+    f.Ui().auto_scroll_action->trigger();
+    QVERIFY(!f.Ui().auto_scroll_action->isChecked());
+    QVERIFY(f.Ui().call_edit->hasFocus());
   }
 
   void popupMenuOnTheGrid() {
-    TForm1& f = *window_->form;
-    emit f.StringGrid1->customContextMenuRequested(QPoint(40, 10));
-    QTRY_VERIFY(f.PopupMenu1->isVisible());
-    f.PopupMenu1->hide();
+    MainWindow& f = *window_->form;
+    emit f.Ui().grid_view->customContextMenuRequested(QPoint(40, 10));
+    QTRY_VERIFY(f.Ui().grid_menu->isVisible());
+    f.Ui().grid_menu->hide();
   }
 };
 

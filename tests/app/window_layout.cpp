@@ -8,11 +8,11 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/advanced_panel.h"
+#include "app/advanced_search_panel.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/encarta_button.h"
-#include "widgets/fis_hot_key.h"
-#include "widgets/led.h"
+#include "widgets/global_hot_key.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;
@@ -36,16 +36,16 @@ class WindowLayoutTest : public QObject {
   }
 
   void captionSizeAndFirstActivation() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     QCOMPARE(f.objectName(), QString("Form1"));
     QCOMPARE(f.windowTitle(), QString("Tovalin - FCC Amateur Database"));
     QCOMPARE(f.size(), QSize(807, 572));
     QCOMPARE(f.minimumSize(), QSize(799, 572));
-    QVERIFY(f.Edit1->hasFocus());
-    QCOMPARE(f.Panel8->height(), 39);
-    QCOMPARE(f.Panel1->height(), 37);
-    QCOMPARE(f.StatusBar1->height(), 19);
-    QCOMPARE(f.StringGrid1->horizontalHeader()->height(), 17);
+    QVERIFY(f.Ui().call_edit->hasFocus());
+    QCOMPARE(f.Ui().tool_bar->height(), 39);
+    QCOMPARE(f.Ui().tool_bar_controls->height(), 37);
+    QCOMPARE(f.Ui().status_bar->height(), 19);
+    QCOMPARE(f.Ui().grid_view->horizontalHeader()->height(), 17);
     QStringList headers;
     for (int c = 0; c < 11; ++c) headers << window_->Cell(c, 0);
     QCOMPARE(headers, QStringList({"", "Call", "Name", "Address", "Town", "State", "Zip", "Class",
@@ -53,9 +53,9 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(f.Grid().rowCount(), 2);
     QCOMPARE(f.Grid().rowHeight(1), 18);
     // A later activation changes nothing: the focus stays where the user put it.
-    f.Edit2->setFocus();
-    f.FormActivate();
-    QVERIFY(!f.Edit1->hasFocus());
+    f.Ui().download_address_edit->setFocus();
+    f.OnActivated();
+    QVERIFY(!f.Ui().call_edit->hasFocus());
   }
 
   void toolBarControls_data() {
@@ -78,13 +78,13 @@ class WindowLayoutTest : public QObject {
     QFETCH(int, x);
     QFETCH(QString, caption);
     QFETCH(bool, toggle);
-    TForm1& f = *window_->form;
-    auto* button = f.findChild<TSpeedButton*>(name);
+    MainWindow& f = *window_->form;
+    auto* button = f.findChild<CommandButton*>(name);
     QVERIFY(button);
     // Each button sits in its lowered bevel panel, whose left edge is the x.
     auto* bevel = qobject_cast<QFrame*>(button->parentWidget());
     QVERIFY(bevel);
-    QCOMPARE(bevel->parentWidget(), f.Panel1);
+    QCOMPARE(bevel->parentWidget(), f.Ui().tool_bar_controls);
     QCOMPARE(bevel->frameShadow(), QFrame::Sunken);
     QCOMPARE(bevel->x(), x);
     QCOMPARE(button->text(), caption);
@@ -93,54 +93,55 @@ class WindowLayoutTest : public QObject {
   }
 
   void otherToolBarControls() {
-    TForm1& f = *window_->form;
-    QCOMPARE(f.SpeedButton17->size(), QSize(14, 26));
-    QCOMPARE(f.SpeedButton3->size(), QSize(14, 26));
-    QCOMPARE(f.SpeedButton4->size(), QSize(32, 20));
-    QCOMPARE(f.SpeedButton17->toolTip(), QString("Program help"));
-    QCOMPARE(f.SpeedButton3->toolTip(), QString("Program help"));
-    QCOMPARE(f.LEDS1->parentWidget(), f.Panel1);
-    QCOMPARE(f.LEDS1->x(), 141);
-    QVERIFY(!f.LEDS1->Lit());
-    QCOMPARE(f.Edit1->parentWidget(), f.Panel1);
-    QCOMPARE(f.Edit1->x(), 252);
-    QCOMPARE(f.Edit1->width(), 121);
-    QCOMPARE(f.Edit1->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xCE));
-    QCOMPARE(f.Edit1->font().pixelSize(), 12);  // 9 pt
-    QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(f.Edit1->font().family()));
-    QCOMPARE(f.Panel5->x(), 254);
-    QVERIFY(!f.Panel5->isVisible());
-    QCOMPARE(f.Panel5->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QCOMPARE(f.Panel5->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    MainWindow& f = *window_->form;
+    QCOMPARE(f.Ui().download_instructions_button->size(), QSize(14, 26));
+    QCOMPARE(f.Ui().help_button->size(), QSize(14, 26));
+    QCOMPARE(f.Ui().advanced_search_button->size(), QSize(32, 20));
+    QCOMPARE(f.Ui().download_instructions_button->toolTip(), QString("Program help"));
+    QCOMPARE(f.Ui().help_button->toolTip(), QString("Program help"));
+    QCOMPARE(f.Ui().lookup_led->parentWidget(), f.Ui().tool_bar_controls);
+    QCOMPARE(f.Ui().lookup_led->x(), 141);
+    QVERIFY(!f.Ui().lookup_led->Lit());
+    QCOMPARE(f.Ui().call_edit->parentWidget(), f.Ui().tool_bar_controls);
+    QCOMPARE(f.Ui().call_edit->x(), 252);
+    QCOMPARE(f.Ui().call_edit->width(), 121);
+    QCOMPARE(f.Ui().call_edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xCE));
+    QCOMPARE(f.Ui().call_edit->font().pixelSize(), 12);  // 9 pt
+    QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(f.Ui().call_edit->font().family()));
+    QCOMPARE(f.Ui().notice_label->x(), 254);
+    QVERIFY(!f.Ui().notice_label->isVisible());
+    QCOMPARE(f.Ui().notice_label->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(f.Ui().notice_label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     QCOMPARE(f.palette().color(QPalette::Window), QColor(0xE7, 0xDF, 0xAD));
-    QCOMPARE(f.fisHotKey1->Key(), 0);
+    QCOMPARE(f.Ui().clear_grid_hot_key->Key(), 0);
   }
 
   void overlayPanelsHiddenAtStart() {
-    TForm1& f = *window_->form;
-    QVERIFY(!f.Panel9->isVisible());
-    QCOMPARE(f.Panel9->geometry(), QRect(f.Panel9->x(), 5, 557, 28));
-    QCOMPARE(f.PieProgressBar1->parentWidget(), f.Panel9);
-    QCOMPARE(f.LED1->parentWidget(), f.Panel9);
-    QCOMPARE(f.Label4->text(), QString("[Process 1 of 1]"));
-    QCOMPARE(f.Label3->text(), QString("Checking for bad records"));
-    QVERIFY(!f.Panel10->isVisible());
-    QCOMPARE(f.Panel10->size(), QSize(457, 370));
-    QCOMPARE(f.Panel10->palette().color(QPalette::Window), QColor(0xDF, 0xBF, 0x73));
-    QVERIFY(!f.Panel15->isVisible());
-    QCOMPARE(f.Panel15->geometry(), QRect(174, 121, 443, 329));
+    MainWindow& f = *window_->form;
+    QVERIFY(!f.Ui().build_panel->isVisible());
+    QCOMPARE(f.Ui().build_panel->geometry(), QRect(f.Ui().build_panel->x(), 5, 557, 28));
+    QCOMPARE(f.Ui().build_progress->parentWidget(), f.Ui().build_panel);
+    QCOMPARE(f.Ui().build_led->parentWidget(), f.Ui().build_panel);
+    QCOMPARE(f.Ui().process_caption->text(), QString("[Process 1 of 1]"));
+    QCOMPARE(f.Ui().process_description->text(), QString("Checking for bad records"));
+    QVERIFY(!f.Ui().download_panel->isVisible());
+    QCOMPARE(f.Ui().download_panel->size(), QSize(457, 370));
+    QCOMPARE(f.Ui().download_panel->palette().color(QPalette::Window), QColor(0xDF, 0xBF, 0x73));
+    QVERIFY(!f.Ui().advanced_search_frame->isVisible());
+    QCOMPARE(f.Ui().advanced_search_frame->geometry(), QRect(174, 121, 443, 329));
   }
 
   void downloadInstructions() {
-    TForm1& f = *window_->form;
-    QCOMPARE(f.Label1->text(),
+    MainWindow& f = *window_->form;
+    QCOMPARE(f.Ui().download_intro_label->text(),
              QString("To get the necessary FCC Amateur database for this program, go to:"));
-    QCOMPARE(f.Label5->text(), QString("Under Amateur Radio Service, click on"));
-    QCOMPARE(f.Label6->text(), QString("Licenses"));
-    QVERIFY(f.Label6->font().underline());
-    QCOMPARE(f.Label6->x(), f.Label5->x() + f.Label5->width() + 4);
+    QCOMPARE(f.Ui().service_label->text(), QString("Under Amateur Radio Service, click on"));
+    QCOMPARE(f.Ui().licenses_label->text(), QString("Licenses"));
+    QVERIFY(f.Ui().licenses_label->font().underline());
+    QCOMPARE(f.Ui().licenses_label->x(),
+             f.Ui().service_label->x() + f.Ui().service_label->width() + 4);
     QCOMPARE(
-        f.Label2->text().split('\n'),
+        f.Ui().download_steps_label->text().split('\n'),
         QStringList({"  This downloaded file should be named: l_amat.zip", " ",
                      "  Unzip this file into a folder named 'FCCdatabase' that is found within",
                      "the folder wherein this program was installed.  Requests to overwrite",
@@ -148,62 +149,74 @@ class WindowLayoutTest : public QObject {
                      "the previous files incase the program finds a bad record that it can not",
                      "process in this current week's l_amat.zip file.  After the files are ready,",
                      "click on the 'Create Database' button."}));
-    QCOMPARE(f.Image1->size(), QSize(243, 161));
-    QCOMPARE(f.Image1->pixmap().size(), QSize(243, 161));
-    QCOMPARE(f.EncartaButton1->size(), QSize(18, 18));
-    QCOMPARE(f.EncartaButton1->Caption(), QString("Go"));
+    QCOMPARE(f.Ui().download_picture->size(), QSize(243, 161));
+    QCOMPARE(f.Ui().download_picture->pixmap().size(), QSize(243, 161));
+    QCOMPARE(f.Ui().go_button->size(), QSize(18, 18));
+    QCOMPARE(f.Ui().go_button->Caption(), QString("Go"));
 
     // Opening it centres it on the window and puts the fixed address back.
-    f.Edit2->setText("edited");
-    QTest::mouseClick(f.SpeedButton17, Qt::LeftButton);
-    QVERIFY(f.SpeedButton17->isChecked());
-    QVERIFY(f.Panel10->isVisible());
+    f.Ui().download_address_edit->setText("edited");
+    QTest::mouseClick(f.Ui().download_instructions_button, Qt::LeftButton);
+    QVERIFY(f.Ui().download_instructions_button->isChecked());
+    QVERIFY(f.Ui().download_panel->isVisible());
     const QRect outer = f.frameGeometry();
-    QCOMPARE(f.Panel10->pos(), QPoint(outer.width() / 2 - 457 / 2, outer.height() / 2 - 370 / 2));
-    const QUrl page(f.Edit2->text());
+    QCOMPARE(f.Ui().download_panel->pos(),
+             QPoint(outer.width() / 2 - 457 / 2, outer.height() / 2 - 370 / 2));
+    const QUrl page(f.Ui().download_address_edit->text());
     QCOMPARE(page.path(), QString("/uls/index.htm"));
     QCOMPARE(page.query(), QString("job=transaction&page=weekly"));
 
     // A click anywhere on it (here the picture) closes it and raises the button.
-    QTest::mouseClick(f.Image1, Qt::LeftButton);
-    QVERIFY(!f.Panel10->isVisible());
-    QVERIFY(!f.SpeedButton17->isChecked());
+    QTest::mouseClick(f.Ui().download_picture, Qt::LeftButton);
+    QVERIFY(!f.Ui().download_panel->isVisible());
+    QVERIFY(!f.Ui().download_instructions_button->isChecked());
 
     // The toggle closes it too.
-    QTest::mouseClick(f.SpeedButton17, Qt::LeftButton);
-    QVERIFY(f.Panel10->isVisible());
-    QTest::mouseClick(f.SpeedButton17, Qt::LeftButton);
-    QVERIFY(!f.Panel10->isVisible());
+    QTest::mouseClick(f.Ui().download_instructions_button, Qt::LeftButton);
+    QVERIFY(f.Ui().download_panel->isVisible());
+    QTest::mouseClick(f.Ui().download_instructions_button, Qt::LeftButton);
+    QVERIFY(!f.Ui().download_panel->isVisible());
   }
 
   void advancedSearchToggle() {
-    TForm1& f = *window_->form;
-    QTest::mouseClick(f.SpeedButton17, Qt::LeftButton);
-    QVERIFY(f.Panel10->isVisible());
-    QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
-    QVERIFY(f.Panel15->isVisible());
-    QVERIFY(!f.Panel10->isVisible());
-    QVERIFY(!f.SpeedButton17->isChecked());
-    QVERIFY(!f.Edit1->isEnabled());
-    QVERIFY(!f.SpeedButton1->isEnabled());
-    QVERIFY(f.AdvancedPanel->Edit1AS->hasFocus());
-    QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
-    QVERIFY(!f.Panel15->isVisible());
-    QVERIFY(f.Edit1->isEnabled());
-    QVERIFY(f.SpeedButton1->isEnabled());
-    QVERIFY(f.Edit1->hasFocus());
+    MainWindow& f = *window_->form;
+    QTest::mouseClick(f.Ui().download_instructions_button, Qt::LeftButton);
+    QVERIFY(f.Ui().download_panel->isVisible());
+    QTest::mouseClick(f.Ui().advanced_search_button, Qt::LeftButton);
+    QVERIFY(f.Ui().advanced_search_frame->isVisible());
+    QVERIFY(!f.Ui().download_panel->isVisible());
+    QVERIFY(!f.Ui().download_instructions_button->isChecked());
+    QVERIFY(!f.Ui().call_edit->isEnabled());
+    QVERIFY(!f.Ui().search_button->isEnabled());
+    QVERIFY(f.Ui().advanced_search_panel->Ui().call_edit->hasFocus());
+    QTest::mouseClick(f.Ui().advanced_search_button, Qt::LeftButton);
+    QVERIFY(!f.Ui().advanced_search_frame->isVisible());
+    QVERIFY(f.Ui().call_edit->isEnabled());
+    QVERIFY(f.Ui().search_button->isEnabled());
+    QVERIFY(f.Ui().call_edit->hasFocus());
+  }
+
+  // Each component name is the prefix of its keys in Tovalin.ini: two
+  // objects under one name would write the same keys.
+  void componentNamesUnique() {
+    QStringList names;
+    for (const QObject* o : window_->form->findChildren<QObject*>())
+      if (!o->objectName().isEmpty() && !o->objectName().startsWith("qt_"))
+        names << o->objectName();
+    QVERIFY(names.size() > 90);
+    QCOMPARE(names.removeDuplicates(), 0);
   }
 
   void menus() {
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     QStringList entries;
-    for (QAction* a : f.PopupMenu1->actions()) entries << a->text();
+    for (QAction* a : f.Ui().grid_menu->actions()) entries << a->text();
     QCOMPARE(entries, QStringList({"Clear grid", "Copy cell to clipboard", "Copy row to clipboard",
                                    "Copy mailing to clipboard", "Copy address to clipboard",
                                    "Save grid to file", "Renumber rows", "Auto scroll"}));
-    QVERIFY(f.AutoScroll1->isCheckable());
-    QCOMPARE(f.PopupMenu3->actions().size(), 1);
-    QCOMPARE(f.PopupMenu3->actions().first()->text(), QString("Paste Last Call"));
+    QVERIFY(f.Ui().auto_scroll_action->isCheckable());
+    QCOMPARE(f.Ui().call_edit_menu->actions().size(), 1);
+    QCOMPARE(f.Ui().call_edit_menu->actions().first()->text(), QString("Paste Last Call"));
   }
 };
 

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <type_traits>
 
-#include "app/advanced_panel.h"
+#include "app/advanced_search_panel.h"
 #include "tests/app/window_fixture.h"
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 
 using namespace tovalin;
 using namespace tovalin::test;
@@ -42,13 +42,14 @@ void DuringRun(Start start, Probe probe) {
 
 // The notices shown while `start` runs.
 template <typename Start>
-QStringList NoticesDuring(TForm1& f, Start start) {
+QStringList NoticesDuring(MainWindow& f, Start start) {
   QStringList shown;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (f.Panel5->isVisible() && (shown.isEmpty() || shown.last() != f.Panel5->text()))
-      shown << f.Panel5->text();
+    if (f.Ui().notice_label->isVisible() &&
+        (shown.isEmpty() || shown.last() != f.Ui().notice_label->text()))
+      shown << f.Ui().notice_label->text();
   });
   timer.start();
   start();
@@ -60,34 +61,33 @@ QStringList NoticesDuring(TForm1& f, Start start) {
 class WindowLookupTest : public QObject {
   Q_OBJECT
 
+  // Short notices, and the window served at every line of a scan.
+  static constexpr WindowTimings kTimings{.notice_ms = 30, .time_slice_ms = 0};
+
   std::unique_ptr<ProgramFolderFixture> folder_;
   std::unique_ptr<Window> window_;
 
   void Open(bool with_database = true) {
     folder_ = std::make_unique<ProgramFolderFixture>(with_database);
-    window_ = std::make_unique<Window>(folder_->Root());
+    window_ = std::make_unique<Window>(folder_->Root(), kTimings);
     window_->Show();
   }
   // The window is idle again: the state every lookup returns to.
   void VerifyIdle() {
-    TForm1& f = *window_->form;
-    QCOMPARE(f.SpeedButton1->text(), QString("Search"));
-    QCOMPARE(f.SpeedButton1->CaptionColor(), QColor(0, 0, 128));
-    QVERIFY(f.Edit1->text().isEmpty());
-    QVERIFY(f.Edit1->isEnabled());
-    QVERIFY(f.Edit1->hasFocus());
-    QVERIFY(f.SpeedButton4->isEnabled());
-    QVERIFY(f.SpeedButton7->isEnabled());
-    QVERIFY(!f.Timer1->isActive());
-    QVERIFY(!f.LEDS1->Lit());
-    QVERIFY(!f.Panel5->isVisible());
+    MainWindow& f = *window_->form;
+    QCOMPARE(f.Ui().search_button->text(), QString("Search"));
+    QCOMPARE(f.Ui().search_button->CaptionColor(), QColor(0, 0, 128));
+    QVERIFY(f.Ui().call_edit->text().isEmpty());
+    QVERIFY(f.Ui().call_edit->isEnabled());
+    QVERIFY(f.Ui().call_edit->hasFocus());
+    QVERIFY(f.Ui().advanced_search_button->isEnabled());
+    QVERIFY(f.Ui().create_database_button->isEnabled());
+    QVERIFY(!f.Ui().lookup_blink_timer->isActive());
+    QVERIFY(!f.Ui().lookup_led->Lit());
+    QVERIFY(!f.Ui().notice_label->isVisible());
   }
 
  private slots:
-  void initTestCase() {
-    TForm1::SetNoticeMilliseconds(30);
-    TForm1::SetTimeSliceMilliseconds(0);
-  }
   void cleanup() {
     window_.reset();
     folder_.reset();
@@ -111,16 +111,16 @@ class WindowLookupTest : public QObject {
     QFETCH(QStringList, calls);
     QFETCH(bool, notFound);
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     QString notice;
     DuringRun([&] { window_->TypeCall(typed); },
               [&] {
                 // The running state while the lookup scans.
-                QCOMPARE(f.SpeedButton1->text(), QString("Searching"));
-                QVERIFY(!f.Edit1->isEnabled());
-                QVERIFY(!f.SpeedButton4->isEnabled());
-                QVERIFY(f.Timer1->isActive());
-                QCOMPARE(f.Edit1->text(), typed.trimmed());
+                QCOMPARE(f.Ui().search_button->text(), QString("Searching"));
+                QVERIFY(!f.Ui().call_edit->isEnabled());
+                QVERIFY(!f.Ui().advanced_search_button->isEnabled());
+                QVERIFY(f.Ui().lookup_blink_timer->isActive());
+                QCOMPARE(f.Ui().call_edit->text(), typed.trimmed());
               });
     QCOMPARE(window_->DataRows(), calls.size());
     for (int r = 1; r <= calls.size(); ++r) {
@@ -136,7 +136,7 @@ class WindowLookupTest : public QObject {
 
   void foundRowAndNotFoundNotice() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("k1abc");
     QCOMPARE(window_->Cell(2, 1), QString("SMITH, JOHN A"));
     QCOMPARE(window_->Cell(3, 1), QString("12 MAIN ST\rPO BOX 45"));
@@ -164,20 +164,20 @@ class WindowLookupTest : public QObject {
   void invalidCalls() {
     QFETCH(QString, typed);
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     QCOMPARE(NoticesDuring(f, [&] { window_->TypeCall(typed); }), QStringList{"Invalid call sign"});
-    QVERIFY(!f.Panel5->isVisible());
+    QVERIFY(!f.Ui().notice_label->isVisible());
     QCOMPARE(window_->DataRows(), 0);
-    QCOMPARE(f.Edit1->text(), typed);  // the box keeps its text
+    QCOMPARE(f.Ui().call_edit->text(), typed);  // the box keeps its text
     QVERIFY(f.StatusText().isEmpty());
   }
 
   void emptyPressDoesNothing() {
     Open();
-    TForm1& f = *window_->form;
-    f.Edit1->setText("   ");
-    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-    QVERIFY(!f.Panel5->isVisible());
+    MainWindow& f = *window_->form;
+    f.Ui().call_edit->setText("   ");
+    QTest::mouseClick(f.Ui().search_button, Qt::LeftButton);
+    QVERIFY(!f.Ui().notice_label->isVisible());
     QCOMPARE(window_->DataRows(), 0);
     QVERIFY(window_->dialogs->ShownDialogs().empty());
   }
@@ -197,18 +197,18 @@ class WindowLookupTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, warning);
     Open(database);
-    TForm1& f = *window_->form;
-    f.Edit1->setText(typed);
-    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    MainWindow& f = *window_->form;
+    f.Ui().call_edit->setText(typed);
+    QTest::mouseClick(f.Ui().search_button, Qt::LeftButton);
     const auto& shown = window_->dialogs->ShownDialogs();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].content.kind, DialogKind::kWarning);
     QCOMPARE(shown[0].content.title, QString("Warning"));
     QCOMPARE(shown[0].content.text, warning);
     QCOMPARE(shown[0].pointer, std::optional<QPoint>(QPoint(10, 35)));
-    QVERIFY(f.Edit1->text().isEmpty());
+    QVERIFY(f.Ui().call_edit->text().isEmpty());
     QCOMPARE(window_->DataRows(), 0);
-    QCOMPARE(f.SpeedButton1->text(), QString("Search"));
+    QCOMPARE(f.Ui().search_button->text(), QString("Search"));
   }
 
   // A database of many lines that a "**" scan reads to its end.
@@ -219,17 +219,17 @@ class WindowLookupTest : public QObject {
       lines += "W" + std::to_string(i % 10) + "ABC^    " + std::to_string(100 + i) +
                "^NAME^STREET^TOWN^TX^78701^^01/01/2030^^E\r\n";
     WriteFile(folder_->Fcc("Tovalmaster.dat"), lines);
-    window_ = std::make_unique<Window>(folder_->Root());
+    window_ = std::make_unique<Window>(folder_->Root(), kTimings);
     window_->Show();
   }
 
   void quitDuringAScan() {
     OpenLargeDatabase();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     DuringRun([&] { window_->TypeCall("NAME**"); },
               [&] {
                 if (window_->DataRows() < 10) return false;
-                QTest::mouseClick(f.SpeedButton13, Qt::LeftButton);
+                QTest::mouseClick(f.Ui().quit_button, Qt::LeftButton);
                 return true;
               });
     QVERIFY(!f.isVisible());
@@ -239,7 +239,7 @@ class WindowLookupTest : public QObject {
 
   void secondPressStopsTheScan() {
     OpenLargeDatabase();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("W1ABC");  // one row that stays after the stop
     QCOMPARE(window_->DataRows(), 1);
     QCOMPARE(window_->Cell(1, 1), QString("W1ABC"));
@@ -250,8 +250,8 @@ class WindowLookupTest : public QObject {
               [&] {
                 if (window_->DataRows() < 10) return false;  // let a few rows come first
                 call_width = f.Grid().columnWidth(1);
-                QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-                caption_after_stop = f.SpeedButton1->text();
+                QTest::mouseClick(f.Ui().search_button, Qt::LeftButton);
+                caption_after_stop = f.Ui().search_button->text();
                 return true;
               });
     QCOMPARE(call_width, 54);                         // the Call column while a wild-card scan runs
@@ -271,12 +271,12 @@ class WindowLookupTest : public QObject {
 
   void noBuildWhileSearching() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     bool enabled = true;
     DuringRun([&] { window_->TypeCall("W1*"); },
               [&] {
-                enabled = f.SpeedButton7->isEnabled();
-                f.SpeedButton7Click();  // even when called directly
+                enabled = f.Ui().create_database_button->isEnabled();
+                f.OnCreateDatabaseClicked();  // even when called directly
               });
     QVERIFY(!enabled);
     QVERIFY(window_->dialogs->ShownDialogs().empty());
@@ -284,7 +284,7 @@ class WindowLookupTest : public QObject {
 
   void history() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     for (const char* call : {"K1AA", "N1BB", "W1CC"}) window_->TypeCall(call);
     QCOMPARE(f.StatusText(), QString("K1AA, N1BB, W1CC"));
     // Past 120 characters the oldest entry goes, up to its comma.
@@ -295,7 +295,7 @@ class WindowLookupTest : public QObject {
     QCOMPARE(f.StatusText(), " " + QString(115, 'B') + ", W1AW");
     // Status tips (hovered menu entries) leave the history alone.
     QStatusTipEvent tip(QString{});
-    QApplication::sendEvent(f.PopupMenu1, &tip);
+    QApplication::sendEvent(f.Ui().grid_menu, &tip);
     QCOMPARE(f.StatusText(), " " + QString(115, 'B') + ", W1AW");
     const QString at_limit = "K1AA, " + QString(114, 'B');
     f.SetStatusText(at_limit);
@@ -305,32 +305,32 @@ class WindowLookupTest : public QObject {
 
   void blinking() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     for (int tick = 0; tick < 4; ++tick) {
-      f.Timer1Timer();
-      QCOMPARE(f.LEDS1->Lit(), tick % 2 == 0);
-      QCOMPARE(f.SpeedButton1->CaptionColor(),
+      f.OnLookupBlink();
+      QCOMPARE(f.Ui().lookup_led->Lit(), tick % 2 == 0);
+      QCOMPARE(f.Ui().search_button->CaptionColor(),
                tick % 2 == 0 ? QColor(0, 0, 128) : QColor(255, 0, 0));
     }
   }
 
   void pasteLastCallAndCallBoxClick() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     window_->TypeCall("w1aw");
-    f.PasteLast1->trigger();
-    QCOMPARE(f.Edit1->text(), QString("w1aw"));
-    QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
-    f.PasteLast1->trigger();
-    QCOMPARE(f.AdvancedPanel->Edit1AS->text(), QString("w1aw"));
-    QTest::mouseClick(f.SpeedButton4, Qt::LeftButton);
+    f.Ui().paste_last_call_action->trigger();
+    QCOMPARE(f.Ui().call_edit->text(), QString("w1aw"));
+    QTest::mouseClick(f.Ui().advanced_search_button, Qt::LeftButton);
+    f.Ui().paste_last_call_action->trigger();
+    QCOMPARE(f.Ui().advanced_search_panel->Ui().call_edit->text(), QString("w1aw"));
+    QTest::mouseClick(f.Ui().advanced_search_button, Qt::LeftButton);
 
-    f.Edit1->setText("Call");
-    QTest::mouseClick(f.Edit1, Qt::LeftButton);
-    QVERIFY(f.Edit1->text().isEmpty());
-    f.Edit1->setText("W1A");
-    QTest::mouseClick(f.Edit1, Qt::LeftButton);
-    QCOMPARE(f.Edit1->text(), QString("W1A"));
+    f.Ui().call_edit->setText("Call");
+    QTest::mouseClick(f.Ui().call_edit, Qt::LeftButton);
+    QVERIFY(f.Ui().call_edit->text().isEmpty());
+    f.Ui().call_edit->setText("W1A");
+    QTest::mouseClick(f.Ui().call_edit, Qt::LeftButton);
+    QCOMPARE(f.Ui().call_edit->text(), QString("W1A"));
   }
 
   void searchLog() {

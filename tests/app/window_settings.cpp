@@ -7,8 +7,8 @@
 #include <QCheckBox>
 #include <QFrame>
 
-#include "app/advanced_panel.h"
-#include "app/ini_file.h"
+#include "app/advanced_search_panel.h"
+#include "settings/ini_file.h"
 #include "tests/app/window_fixture.h"
 
 using namespace tovalin;
@@ -26,7 +26,7 @@ class WindowSettingsTest : public QObject {
   }
   // Quit, then let the window go as the program's end does.
   void Quit() {
-    QTest::mouseClick(window_->form->SpeedButton13, Qt::LeftButton);
+    QTest::mouseClick(window_->form->Ui().quit_button, Qt::LeftButton);
     QVERIFY(!window_->form->isVisible());
     window_.reset();
   }
@@ -47,18 +47,18 @@ class WindowSettingsTest : public QObject {
   void expandFlagKeptWithTheRestOfItsLine() {
     WriteFile(folder_->System("parm.dat"), "1xyz\r\n12345\r\n");
     Open();
-    TForm1& f = *window_->form;
-    QVERIFY(f.SpeedButton2->isChecked());
+    MainWindow& f = *window_->form;
+    QVERIFY(f.Ui().expand_button->isChecked());
     QVERIFY(f.Grid().Expand());
     QCOMPARE(f.RecordCount(), 12345);
     QCOMPARE(f.SettingsFlags(), std::string("1xyz"));
     QVERIFY(Errors().isEmpty());
-    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().expand_button, Qt::LeftButton);
     Quit();
     QCOMPARE(ReadFile(folder_->System("parm.dat")), std::string("0xyz\r\n12345\r\n"));
     Open();
-    QVERIFY(!window_->form->SpeedButton2->isChecked());
-    QTest::mouseClick(window_->form->SpeedButton2, Qt::LeftButton);
+    QVERIFY(!window_->form->Ui().expand_button->isChecked());
+    QTest::mouseClick(window_->form->Ui().expand_button, Qt::LeftButton);
     Quit();
     QCOMPARE(ReadFile(folder_->System("parm.dat")), std::string("1xyz\r\n12345\r\n"));
   }
@@ -90,13 +90,13 @@ class WindowSettingsTest : public QObject {
     if (broken == "names") fs::remove(folder_->System("names.dat"));
     if (broken == "index") fs::remove(folder_->Fcc("Recpos.dat"));
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     if (error.contains("%1")) error = error.arg(QString::fromStdString(folder_->Root().string()));
     QCOMPARE(Errors(), QStringList{error});
     // What could be read was read, and the window works.
     QCOMPARE(f.Index().Positions().Empty(), broken == "index");
     QCOMPARE(f.RecordCount(), broken == "count" ? 0 : 77);
-    QCOMPARE(f.SpeedButton2->isChecked(), broken != "count");
+    QCOMPARE(f.Ui().expand_button->isChecked(), broken != "count");
     window_->TypeCall("W1AW");
     QCOMPARE(window_->Cell(1, 1), QString("W1AW"));
   }
@@ -111,10 +111,10 @@ class WindowSettingsTest : public QObject {
   void quitKeepsAWorkingWindowWhenParmDatCannotBeWritten() {
     fs::create_directories(folder_->System("parm.dat"));  // a folder in the file's place
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     const QString parm = QString::fromStdString(folder_->System("parm.dat").string());
     QCOMPARE(Errors(), QStringList{"Cannot open file " + parm + "."});  // at creation
-    QTest::mouseClick(f.SpeedButton13, Qt::LeftButton);
+    QTest::mouseClick(f.Ui().quit_button, Qt::LeftButton);
     QVERIFY(f.isVisible());
     QCOMPARE(Errors().size(), 2);
     QVERIFY2(Errors()[1].startsWith("Cannot create file " + parm), qPrintable(Errors()[1]));
@@ -128,12 +128,12 @@ class WindowSettingsTest : public QObject {
 
   void placementRoundTrip() {
     Open();
-    TForm1& f = *window_->form;
+    MainWindow& f = *window_->form;
     const QString store = f.PlacementFileName();
-    f.Edit1->setText("W1AW");
-    f.AutoScroll1->trigger();
-    f.AdvancedPanel->CheckBox3->setChecked(true);  // "2x2"
-    f.Panel15->move(50, 60);
+    f.Ui().call_edit->setText("W1AW");
+    f.Ui().auto_scroll_action->trigger();
+    f.Ui().advanced_search_panel->Ui().format_checks[2]->setChecked(true);  // "2x2"
+    f.Ui().advanced_search_frame->move(50, 60);
     f.resize(900, 650);
     Quit();
 
@@ -144,14 +144,15 @@ class WindowSettingsTest : public QObject {
       QVERIFY2(ini.find(line) != std::string::npos, line);
 
     Open();
-    TForm1& g = *window_->form;
-    QCOMPARE(g.Edit1->text(), QString("W1AW"));
-    QVERIFY(g.AutoScroll1->isChecked());
-    QVERIFY(g.AdvancedPanel->CheckBox3->isChecked());
-    QCOMPARE(g.Panel15->pos(), QPoint(50, 60));
+    MainWindow& g = *window_->form;
+    QCOMPARE(g.Ui().call_edit->text(), QString("W1AW"));
+    QVERIFY(g.Ui().auto_scroll_action->isChecked());
+    QVERIFY(g.Ui().advanced_search_panel->Ui().format_checks[2]->isChecked());
+    QCOMPARE(g.Ui().advanced_search_frame->pos(), QPoint(50, 60));
     QCOMPARE(g.size(), QSize(807, 572));  // the creation step sets the size
     // The first activation shows the restored call-format filter.
-    QCOMPARE(g.AdvancedPanel->Panel24->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(g.Ui().advanced_search_panel->Ui().exclude_frame->palette().color(QPalette::Window),
+             QColor(255, 0, 0));
     Quit();
 
     // A hand-broken Panel15.Top is ignored; the rest still applies.
@@ -161,7 +162,7 @@ class WindowSettingsTest : public QObject {
     std::string error;
     QVERIFY(file.Save(store.toStdString(), &error));
     Open();
-    QCOMPARE(window_->form->Panel15->pos(), QPoint(50, 121));
+    QCOMPARE(window_->form->Ui().advanced_search_frame->pos(), QPoint(50, 121));
   }
 };
 

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "widgets/fis_hot_key.h"
+#include "widgets/global_hot_key.h"
 #include "widgets/hot_key_codes.h"
 
 using namespace tovalin;
@@ -54,14 +54,13 @@ class HotKeyOffscreenTest : public QObject {
   }
 
   void without_global_hot_keys_it_stays_unregistered() {
-    TfisHotKey hot_key;
-    QSignalSpy fired(&hot_key, &TfisHotKey::OnHotKey);
+    GlobalHotKey hot_key;
+    QSignalSpy fired(&hot_key, &GlobalHotKey::Triggered);
     QVERIFY(hot_key.Enabled());
     QCOMPARE(hot_key.Key(), 0);
     hot_key.SetKey(0x4041);
     QCOMPARE(hot_key.Key(), 0x4041);
     QVERIFY(!hot_key.IsRegistered());
-    hot_key.Loaded();
     hot_key.SetEnabled(false);
     hot_key.SetEnabled(true);
     QVERIFY(!hot_key.IsRegistered());

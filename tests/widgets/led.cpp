@@ -1,14 +1,14 @@
 // The LED: the cell of the picture strip it shows, the parent's colour in its
 // transparent pixels, its state rules and the strip shared by all LEDs.
 
-#include "widgets/led.h"
+#include "widgets/led_indicator.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 #include "tests/widgets/widget_test_util.h"
-#include "widgets/led_pics.h"
+#include "widgets/led_picture_strip.h"
 
 using namespace tovalin;
 using tovalin::test::At;
@@ -39,7 +39,7 @@ class LedTest : public QObject {
   void cleanup() { parent_.reset(); }
 
   void strip_has_the_cell_layout() {
-    const QImage strip = MakeLedPics();
+    const QImage strip = MakeLedPictureStrip();
     QCOMPARE(strip.size(), QSize(24, 52));
     QCOMPARE(At(strip, 0, 51), kLedTeal);
     for (int row = 0; row < 4; ++row) {
@@ -60,13 +60,13 @@ class LedTest : public QObject {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::newRow("red out") << false << int(lcRed) << true << 0 << 0;
-    QTest::newRow("red lit") << true << int(lcRed) << true << 1 << 0;
-    QTest::newRow("green lit") << true << int(lcGreen) << true << 1 << 1;
-    QTest::newRow("yellow out") << false << int(lcYellow) << true << 0 << 2;
-    QTest::newRow("yellow lit") << true << int(lcYellow) << true << 1 << 2;
-    QTest::newRow("disabled lit green") << true << int(lcGreen) << false << 0 << 3;
-    QTest::newRow("disabled out red") << false << int(lcRed) << false << 0 << 3;
+    QTest::newRow("red out") << false << int(LedIndicator::kRed) << true << 0 << 0;
+    QTest::newRow("red lit") << true << int(LedIndicator::kRed) << true << 1 << 0;
+    QTest::newRow("green lit") << true << int(LedIndicator::kGreen) << true << 1 << 1;
+    QTest::newRow("yellow out") << false << int(LedIndicator::kYellow) << true << 0 << 2;
+    QTest::newRow("yellow lit") << true << int(LedIndicator::kYellow) << true << 1 << 2;
+    QTest::newRow("disabled lit green") << true << int(LedIndicator::kGreen) << false << 0 << 3;
+    QTest::newRow("disabled out red") << false << int(LedIndicator::kRed) << false << 0 << 3;
   }
   void paints_the_cell_of_its_state() {
     QFETCH(bool, lit);
@@ -74,17 +74,17 @@ class LedTest : public QObject {
     QFETCH(bool, enabled);
     QFETCH(int, column);
     QFETCH(int, row);
-    auto* led = new TLED(parent_.get());
+    auto* led = new LedIndicator(parent_.get());
     led->move(7, 9);
     parent_->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
-    led->SetColor(static_cast<TLEDColor>(color));
+    led->SetColor(static_cast<LedIndicator::LampColor>(color));
     led->SetLit(lit);
     led->setEnabled(enabled);
 
     const QImage image = Render(led);
     QCOMPARE(image.size(), QSize(12, 13));
-    const QImage strip = MakeLedPics();
+    const QImage strip = MakeLedPictureStrip();
     for (int y = 0; y < 13; ++y) {
       for (int x = 0; x < 12; ++x) {
         QColor expected = At(strip, column * 12 + x, row * 13 + y);
@@ -99,7 +99,7 @@ class LedTest : public QObject {
   }
 
   void follows_the_parents_colour() {
-    auto* led = new TLED(parent_.get());
+    auto* led = new LedIndicator(parent_.get());
     parent_->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
     const QColor other(200, 20, 90);
@@ -108,24 +108,24 @@ class LedTest : public QObject {
   }
 
   void same_value_neither_paints_nor_reports() {
-    auto* led = new TLED(parent_.get());
+    auto* led = new LedIndicator(parent_.get());
     parent_->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
     QCoreApplication::processEvents();
     PaintCounter paints(led);
-    QSignalSpy changes(led, &TLED::OnChangeState);
+    QSignalSpy changes(led, &LedIndicator::StateChanged);
 
     led->SetLit(true);  // painted at once, before any event runs
     QCOMPARE(paints.count(), 1);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.at(0).at(0).value<TLED*>(), led);
+    QCOMPARE(changes.at(0).at(0).value<LedIndicator*>(), led);
     led->SetLit(true);
-    led->SetColor(lcRed);
+    led->SetColor(LedIndicator::kRed);
     QCoreApplication::processEvents();
     QCOMPARE(paints.count(), 1);
     QCOMPARE(changes.count(), 1);
 
-    led->SetColor(lcYellow);
+    led->SetColor(LedIndicator::kYellow);
     QCOMPARE(paints.count(), 2);
     QCOMPARE(changes.count(), 2);
     led->setEnabled(false);
@@ -133,34 +133,34 @@ class LedTest : public QObject {
   }
 
   void keeps_its_size() {
-    TLED led;
+    LedIndicator led;
     QCOMPARE(led.size(), QSize(12, 13));
     led.resize(20, 13);
     QCOMPARE(led.size(), QSize(12, 13));
     led.setGeometry(5, 6, 40, 2);
     QCOMPARE(led.geometry(), QRect(5, 6, 12, 13));
     QVERIFY(!led.Lit());
-    QCOMPARE(led.Color(), lcRed);
+    QCOMPARE(led.Color(), LedIndicator::kRed);
   }
 
   void strip_lives_exactly_while_an_led_does() {
-    QVERIFY(TLEDBitmap::Instance() == nullptr);
-    const int loads = TLEDBitmap::LoadCount();
-    auto a = std::make_unique<TLED>();
-    auto b = std::make_unique<TLED>();
-    auto c = std::make_unique<TLED>();
-    QCOMPARE(TLEDBitmap::LoadCount(), loads + 1);
-    QVERIFY(TLEDBitmap::Instance() != nullptr);
-    QCOMPARE(TLEDBitmap::Instance()->LedCount(), 3);
+    QVERIFY(SharedLedStrip::Instance() == nullptr);
+    const int loads = SharedLedStrip::LoadCount();
+    auto a = std::make_unique<LedIndicator>();
+    auto b = std::make_unique<LedIndicator>();
+    auto c = std::make_unique<LedIndicator>();
+    QCOMPARE(SharedLedStrip::LoadCount(), loads + 1);
+    QVERIFY(SharedLedStrip::Instance() != nullptr);
+    QCOMPARE(SharedLedStrip::Instance()->LedCount(), 3);
     a.reset();
     c.reset();
-    QVERIFY(TLEDBitmap::Instance() != nullptr);
-    QCOMPARE(TLEDBitmap::Instance()->LedCount(), 1);
+    QVERIFY(SharedLedStrip::Instance() != nullptr);
+    QCOMPARE(SharedLedStrip::Instance()->LedCount(), 1);
     b.reset();
-    QVERIFY(TLEDBitmap::Instance() == nullptr);
-    TLED again;
-    QCOMPARE(TLEDBitmap::LoadCount(), loads + 2);
-    QCOMPARE(TLEDBitmap::Instance()->TransparentColor(), kLedTeal.rgb());
+    QVERIFY(SharedLedStrip::Instance() == nullptr);
+    LedIndicator again;
+    QCOMPARE(SharedLedStrip::LoadCount(), loads + 2);
+    QCOMPARE(SharedLedStrip::Instance()->TransparentColor(), kLedTeal.rgb());
   }
 
  private:

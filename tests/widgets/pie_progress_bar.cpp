@@ -41,7 +41,7 @@ class PieProgressBarTest : public QObject {
   void init() {
     parent_ = std::make_unique<Parent>();
     parent_->resize(300, 200);
-    bar_ = new TPieProgressBar(parent_.get());
+    bar_ = new PieProgressBar(parent_.get());
     bar_->SetBarColor(kBar);
     bar_->SetBackColor(kBack);
     parent_->show();
@@ -50,13 +50,13 @@ class PieProgressBarTest : public QObject {
   void cleanup() { parent_.reset(); }
 
   void defaults() {
-    TPieProgressBar bar;
+    PieProgressBar bar;
     QCOMPARE(bar.size(), QSize(200, 24));
     QCOMPARE(bar.BackColor(), QColor(255, 255, 255));
     QCOMPARE(bar.BarColor(), bar.palette().color(QPalette::Highlight));
     QCOMPARE(bar.BorderColor(), bar.palette().color(QPalette::Button));
-    QCOMPARE(bar.BorderOuter(), fsLowered);
-    QCOMPARE(bar.BorderInner(), fsNone);
+    QCOMPARE(bar.BorderOuter(), PieProgressBar::kLowered);
+    QCOMPARE(bar.BorderInner(), PieProgressBar::kNoFrame);
     QCOMPARE(bar.BorderWidth(), 0);
     QCOMPARE(bar.Decimals(), 2);
     QCOMPARE(bar.Max(), 100.0);
@@ -98,7 +98,7 @@ class PieProgressBarTest : public QObject {
     QFETCH(int, decimals);
     QFETCH(QString, unit);
     QFETCH(QString, text);
-    QCOMPARE(TPieCustomProgressBar::FormatValue(value, decimals, unit), text);
+    QCOMPARE(PieProgressBar::FormatValue(value, decimals, unit), text);
   }
 
   // A 33 x 20 bar, as the window has them: 29 x 16 inside the lowered frame.
@@ -189,9 +189,12 @@ class PieProgressBarTest : public QObject {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("inner");
     QTest::addColumn<int>("inset");
-    QTest::newRow("default") << int(fsLowered) << 0 << int(fsNone) << 2;
-    QTest::newRow("none") << int(fsNone) << 0 << int(fsNone) << 0;
-    QTest::newRow("raised, rings, lowered") << int(fsRaised) << 3 << int(fsLowered) << 7;
+    QTest::newRow("default") << int(PieProgressBar::kLowered) << 0 << int(PieProgressBar::kNoFrame)
+                             << 2;
+    QTest::newRow("none") << int(PieProgressBar::kNoFrame) << 0 << int(PieProgressBar::kNoFrame)
+                          << 0;
+    QTest::newRow("raised, rings, lowered")
+        << int(PieProgressBar::kRaised) << 3 << int(PieProgressBar::kLowered) << 7;
   }
   void draws_its_frames() {
     QFETCH(int, outer);
@@ -202,8 +205,8 @@ class PieProgressBarTest : public QObject {
     bar_->resize(60, 30);
     bar_->SetShowText(false);
     bar_->SetPosition(100);
-    bar_->SetBorderOuter(static_cast<TFrameStyle>(outer));
-    bar_->SetBorderInner(static_cast<TFrameStyle>(inner));
+    bar_->SetBorderOuter(static_cast<PieProgressBar::FrameStyle>(outer));
+    bar_->SetBorderInner(static_cast<PieProgressBar::FrameStyle>(inner));
     bar_->SetBorderWidth(width);
     bar_->SetBorderColor(ring);
     QCOMPARE(bar_->BarRect(), QRect(inset, inset, 60 - 2 * inset, 30 - 2 * inset));
@@ -213,13 +216,13 @@ class PieProgressBarTest : public QObject {
     QCOMPARE(At(image, inset, y), kBar);
     QCOMPARE(At(image, 59 - inset, y), kBar);
     QVERIFY(inset == 0 || At(image, inset - 1, y) != kBar);
-    if (outer == fsLowered) {
+    if (outer == PieProgressBar::kLowered) {
       QCOMPARE(At(image, 0, y).rgb(), pal.color(QPalette::Dark).rgb());
       QCOMPARE(At(image, 59, y).rgb(), pal.color(QPalette::Light).rgb());
       QCOMPARE(At(image, 1, y).rgb(), pal.color(QPalette::ButtonText).rgb());
       QCOMPARE(At(image, 58, y).rgb(), pal.color(QPalette::Button).rgb());
     }
-    if (outer == fsRaised) {
+    if (outer == PieProgressBar::kRaised) {
       QCOMPARE(At(image, 0, y).rgb(), pal.color(QPalette::Button).rgb());
       QCOMPARE(At(image, 59, y).rgb(), pal.color(QPalette::ButtonText).rgb());
       QCOMPARE(At(image, 1, y).rgb(), pal.color(QPalette::Light).rgb());
@@ -234,7 +237,7 @@ class PieProgressBarTest : public QObject {
   // 50 pixels long: 20 segments would be 2 pixels each, so the bar keeps 10
   // blocks of 5, each outlined in the back colour around 3 pixels of bar.
   void segmented_draws_blocks() {
-    bar_->SetBorderOuter(fsNone);
+    bar_->SetBorderOuter(PieProgressBar::kNoFrame);
     bar_->SetShowText(false);
     bar_->SetSmooth(true);
     bar_->resize(50, 12);
@@ -258,7 +261,7 @@ class PieProgressBarTest : public QObject {
   }
 
   void segmented_vertical_fills_from_the_bottom() {
-    bar_->SetBorderOuter(fsNone);
+    bar_->SetBorderOuter(PieProgressBar::kNoFrame);
     bar_->SetShowText(false);
     bar_->SetSmooth(true);
     bar_->resize(12, 73);  // 10 blocks of 7 from y 1, 2 pixels of margin below
@@ -283,7 +286,7 @@ class PieProgressBarTest : public QObject {
   void segmented_without_room_shows_one_bar() {
     QFETCH(int, length);
     QFETCH(int, segments);
-    bar_->SetBorderOuter(fsNone);
+    bar_->SetBorderOuter(PieProgressBar::kNoFrame);
     bar_->SetShowText(false);
     bar_->SetSmooth(true);
     bar_->SetNumSegments(segments);
@@ -312,7 +315,7 @@ class PieProgressBarTest : public QObject {
   }
 
   void changing_min_reports_the_position() {
-    QSignalSpy changes(bar_, &TPieCustomProgressBar::OnChange);
+    QSignalSpy changes(bar_, &PieProgressBar::Changed);
     bar_->SetPosition(30);
     bar_->SetMax(50);
     QCOMPARE(changes.count(), 0);
@@ -329,7 +332,7 @@ class PieProgressBarTest : public QObject {
     QVERIFY(bar_->HitTest(QPoint(87, 10)));
     QVERIFY(!bar_->HitTest(QPoint(88, 10)));
     QVERIFY(!bar_->HitTest(QPoint(99, 10)));
-    QSignalSpy clicks(bar_, &TPieCustomProgressBar::OnClick);
+    QSignalSpy clicks(bar_, &PieProgressBar::Clicked);
     QTest::mouseClick(bar_, Qt::LeftButton, {}, QPoint(95, 10));
     QCOMPARE(parent_->presses, 1);
     QCOMPARE(clicks.count(), 0);
@@ -340,7 +343,7 @@ class PieProgressBarTest : public QObject {
 
  private:
   std::unique_ptr<Parent> parent_;
-  TPieProgressBar* bar_ = nullptr;
+  PieProgressBar* bar_ = nullptr;
 };
 
 QTEST_MAIN(PieProgressBarTest)

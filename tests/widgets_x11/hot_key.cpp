@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "widgets/fis_hot_key.h"
+#include "widgets/global_hot_key.h"
 #include "widgets/hot_key_codes.h"
 
 using namespace tovalin;
@@ -88,16 +88,16 @@ class HotKeyX11Test : public QObject {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
     QVERIFY(other_.ok());
-    sentinel_ = std::make_unique<TfisHotKey>();
+    sentinel_ = std::make_unique<GlobalHotKey>();
     sentinel_->SetKey(kCtrlB);
     QVERIFY(sentinel_->IsRegistered());
   }
   void cleanupTestCase() { sentinel_.reset(); }
 
   void registers_ctrl_a_with_the_control_modifier() {
-    TfisHotKey hot_key;
+    GlobalHotKey hot_key;
     QVERIFY(!hot_key.IsRegistered());  // Key 0 names no combination
-    hot_key.Loaded();
+    hot_key.SetEnabled(true);
     QVERIFY(!hot_key.IsRegistered());
     QCOMPARE(hot_key.Grab().keycode, 0u);
 
@@ -108,8 +108,8 @@ class HotKeyX11Test : public QObject {
   }
 
   void fires_once_per_press() {
-    TfisHotKey hot_key;
-    QSignalSpy fired(&hot_key, &TfisHotKey::OnHotKey);
+    GlobalHotKey hot_key;
+    QSignalSpy fired(&hot_key, &GlobalHotKey::Triggered);
     hot_key.SetKey(kCtrlA);
     QVERIFY(Press("ctrl+a"));
     QVERIFY(fired.wait(kWait));
@@ -132,8 +132,8 @@ class HotKeyX11Test : public QObject {
   }
 
   void disabled_or_changed_keys_stay_silent() {
-    TfisHotKey hot_key;
-    QSignalSpy fired(&hot_key, &TfisHotKey::OnHotKey);
+    GlobalHotKey hot_key;
+    QSignalSpy fired(&hot_key, &GlobalHotKey::Triggered);
     hot_key.SetKey(kCtrlA);
     hot_key.SetEnabled(false);
     QVERIFY(!hot_key.IsRegistered());
@@ -159,7 +159,7 @@ class HotKeyX11Test : public QObject {
 
   void destroyed_key_is_given_back() {
     {
-      TfisHotKey hot_key;
+      GlobalHotKey hot_key;
       hot_key.SetKey(0x4046);
       QVERIFY(hot_key.IsRegistered());
     }
@@ -176,8 +176,8 @@ class HotKeyX11Test : public QObject {
   void works_whatever_lock_is_on() {
     QFETCH(QString, lock);
     QFETCH(int, mask);
-    TfisHotKey hot_key;
-    QSignalSpy fired(&hot_key, &TfisHotKey::OnHotKey);
+    GlobalHotKey hot_key;
+    QSignalSpy fired(&hot_key, &GlobalHotKey::Triggered);
     hot_key.SetKey(0x4047);
     QVERIFY(Press(lock));
     QVERIFY(other_.ModifierState() & mask);
@@ -190,8 +190,8 @@ class HotKeyX11Test : public QObject {
 
   void combination_held_elsewhere_fails_silently() {
     QVERIFY(other_.Grab(other_.Keycode(XK_d), XCB_MOD_MASK_CONTROL));
-    TfisHotKey hot_key;
-    QSignalSpy fired(&hot_key, &TfisHotKey::OnHotKey);
+    GlobalHotKey hot_key;
+    QSignalSpy fired(&hot_key, &GlobalHotKey::Triggered);
     hot_key.SetKey(kCtrlD);
     QVERIFY(!hot_key.IsRegistered());
     QVERIFY(Press("ctrl+d"));
@@ -202,13 +202,13 @@ class HotKeyX11Test : public QObject {
 
  private:
   void PressSentinel() {
-    QSignalSpy sentinel(sentinel_.get(), &TfisHotKey::OnHotKey);
+    QSignalSpy sentinel(sentinel_.get(), &GlobalHotKey::Triggered);
     QVERIFY(Press("ctrl+b"));
     QVERIFY(sentinel.wait(kWait));
   }
 
   OtherClient other_;
-  std::unique_ptr<TfisHotKey> sentinel_;
+  std::unique_ptr<GlobalHotKey> sentinel_;
 };
 
 QTEST_MAIN(HotKeyX11Test)

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <vector>
 
-#include "widgets/encarta_button.h"
-#include "widgets/led.h"
-#include "widgets/led_pics.h"
+#include "widgets/hover_button.h"
+#include "widgets/led_indicator.h"
+#include "widgets/led_picture_strip.h"
 #include "widgets/pie_progress_bar.h"
 
 using namespace tovalin;
@@ -48,15 +48,15 @@ class ScreenshotsTest : public QObject {
     int x = 10;
     for (int c = 0; c < 3; ++c) {
       for (int lit = 0; lit < 2; ++lit) {
-        auto* led = new TLED(&window);
+        auto* led = new LedIndicator(&window);
         led->move(x, 10);
-        led->SetColor(static_cast<TLEDColor>(c));
+        led->SetColor(static_cast<LedIndicator::LampColor>(c));
         led->SetLit(lit == 1);
         shots.push_back({QString("led_%1_%2").arg(colours[c], lit ? "lit" : "out"), led});
         x += 20;
       }
     }
-    auto* disabled_led = new TLED(&window);
+    auto* disabled_led = new LedIndicator(&window);
     disabled_led->move(x, 10);
     disabled_led->SetLit(true);
     disabled_led->setEnabled(false);
@@ -65,7 +65,7 @@ class ScreenshotsTest : public QObject {
     // Progress bars: the window's own kind at three values, then the other
     // modes and frames.
     const auto make_bar = [&](const QString& name, QRect geometry, double position) {
-      auto* bar = new TPieProgressBar(&window);
+      auto* bar = new PieProgressBar(&window);
       bar->setGeometry(geometry);
       bar->SetBarColor(kNavy);
       bar->SetDecimals(0);
@@ -86,10 +86,10 @@ class ScreenshotsTest : public QObject {
     auto* segmented = make_bar("bar_segmented_60", QRect(10, 75, 160, 20), 60);
     segmented->SetSmooth(true);
     auto* framed = make_bar("bar_raised_rings_30", QRect(180, 75, 150, 26), 30);
-    framed->SetBorderOuter(fsRaised);
+    framed->SetBorderOuter(PieProgressBar::kRaised);
     framed->SetBorderWidth(2);
     framed->SetBorderColor(QColor(160, 160, 160));
-    framed->SetBorderInner(fsLowered);
+    framed->SetBorderInner(PieProgressBar::kLowered);
     make_bar("bar_min_equals_max", QRect(380, 40, 60, 20), 5)->SetMax(0);
 
     // Hover buttons: each look, with and without a glyph, and disabled.
@@ -101,7 +101,7 @@ class ScreenshotsTest : public QObject {
     }
     int y = 115;
     const auto make_button = [&](const QString& name, int left, bool with_glyph) {
-      auto* button = new TEncartaButton(&window);
+      auto* button = new HoverButton(&window);
       button->move(left, y);
       button->SetCaption(with_glyph ? "Close" : "Go");
       if (with_glyph) button->SetGlyph(glyph);
@@ -143,7 +143,7 @@ class ScreenshotsTest : public QObject {
     for (const Shot& shot : shots) {
       QVERIFY(gallery.copy(shot.widget->geometry()).save(dir.filePath(shot.name + ".png")));
     }
-    const QImage strip = MakeLedPics();
+    const QImage strip = MakeLedPictureStrip();
     QVERIFY(strip.scaled(strip.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                 .save(dir.filePath("led_pics_x8.png")));
     qInfo("screenshots in %s", qPrintable(dir.absolutePath()));

@@ -1,0 +1,18 @@
+#pragma once
+// How long the window's waits last. The program uses the defaults; tests and
+// benchmarks pass shorter ones to the window when they make it.
+
+namespace tovalin {
+
+struct WindowTimings {
+  // The build panel's pauses (the blinking caption, the flashed notice, the
+  // second after a process), as a fraction of their written length.
+  double pause_scale = 1.0;
+  // How long a red notice over the call box stands.
+  int notice_ms = 1000;
+  // How long a scan or a build works before the window's pending events run;
+  // 0 serves them at every line.
+  int time_slice_ms = 20;
+};
+
+}  // namespace tovalin
