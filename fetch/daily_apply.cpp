@@ -192,7 +192,7 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
       return false;
     }
     job->counts = merge.counts();
-    job->keys = merge.Keys();
+    job->keys = merge.TakeKeys();
     return true;
   };
   auto make_filter = [&]() -> std::unique_ptr<MissingRowsFilter> {
@@ -203,6 +203,7 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
   {
     std::unique_ptr<MissingRowsFilter> filter = make_filter();
     RecordMerge merge(job->type, *job->daily, &out, filter.get());
+    merge.ReserveFor(input.size());
     if (!input.Stream([&](std::string_view data, bool last) { return merge.Feed(data, last); },
                       progress, cancel, &job->failure)) {
       return;

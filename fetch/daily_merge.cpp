@@ -90,7 +90,7 @@ void RecordMerge::EmitDailyBelow(uint64_t key, bool all) {
 }
 
 void RecordMerge::StartIdentifier(uint64_t key) {
-  EmitDailyBelow(key, false);
+  if (next_daily_ < daily_.size() && daily_[next_daily_].key < key) EmitDailyBelow(key, false);
   started_ = true;
   key_ = key;
   const bool replaced = next_daily_ < daily_.size() && daily_[next_daily_].key == key;

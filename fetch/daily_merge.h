@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fetch/daily_records.h"
@@ -70,8 +71,12 @@ class RecordMerge {
   // failed (the output file holds the errno).
   bool Finish();
 
-  // The identifiers written, ascending.
+  // The identifiers written, ascending; TakeKeys hands them over.
   const std::vector<uint64_t>& Keys() const { return keys_; }
+  std::vector<uint64_t> TakeKeys() { return std::move(keys_); }
+  // Room for the identifiers of a weekly file of this many bytes (the
+  // shortest FCC rows are about 40 bytes).
+  void ReserveFor(uint64_t weekly_bytes) { keys_.reserve(weekly_bytes / 32 + daily_.size()); }
   const MergeCounts& counts() const { return counts_; }
 
  private:

@@ -15,21 +15,6 @@ const char* RecordFileName(RecordType type) {
   return kNames[static_cast<size_t>(type)];
 }
 
-bool RecordStartKey(std::string_view line, std::string_view tag, uint64_t* key) {
-  const size_t n = tag.size();
-  if (line.size() < n + 3 || line.compare(0, n, tag) != 0 || line[n] != '|') return false;
-  size_t i = n + 1;
-  if (line[i] < '1' || line[i] > '9') return false;
-  uint64_t value = 0;
-  const size_t limit = std::min(line.size(), i + kMaxIdentifierDigits);
-  for (; i < limit && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<uint64_t>(line[i] - '0');
-  }
-  if (i >= line.size() || line[i] != '|') return false;
-  *key = value;
-  return true;
-}
-
 size_t LineEnd(std::string_view text, size_t start) {
   const void* cr = std::memchr(text.data() + start, '\r', text.size() - start);
   if (cr == nullptr) return text.size();

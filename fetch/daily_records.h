@@ -25,7 +25,7 @@ enum class RecordType { kEn = 0, kAm = 1, kHd = 2 };
 inline constexpr std::array<RecordType, 3> kRecordTypes = {RecordType::kEn, RecordType::kAm,
                                                            RecordType::kHd};
 
-// "EN", "AM", "HD".
+// "EN", "AM", "HD": two letters each.
 std::string_view RecordTag(RecordType type);
 // "EN.dat", "AM.dat", "HD.dat".
 const char* RecordFileName(RecordType type);
@@ -37,7 +37,23 @@ inline constexpr size_t kRecordHeadBytes = 2 + 1 + kMaxIdentifierDigits + 1;
 
 // True when the line (or at least its first kRecordHeadBytes bytes, or all of
 // a shorter line) begins a record of the type; *key then holds its identifier.
-bool RecordStartKey(std::string_view line_head, std::string_view tag, uint64_t* key);
+// Inline: the merge asks it for every line of the weekly files.
+inline bool RecordStartKey(std::string_view line, std::string_view tag, uint64_t* key) {
+  if (line.size() < 5 || line[0] != tag[0] || line[1] != tag[1] || line[2] != '|' ||
+      line[3] < '1' || line[3] > '9') {
+    return false;
+  }
+  uint64_t value = 0;
+  size_t i = 3;
+  const size_t limit =
+      line.size() < 3 + kMaxIdentifierDigits ? line.size() : 3 + kMaxIdentifierDigits;
+  for (; i < limit && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<uint64_t>(line[i] - '0');
+  }
+  if (i >= line.size() || line[i] != '|') return false;
+  *key = value;
+  return true;
+}
 
 // The end of the line that starts at `start`: just past its CR (and the LF
 // directly after it), or text.size() for a last line without a line end.

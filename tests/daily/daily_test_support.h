@@ -70,6 +70,17 @@ inline void WriteDaily(const fs::path& path, const std::string& date, const std:
   WriteZip(path, members);
 }
 
+// Every regular file under a folder with its bytes, by relative name.
+inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
 // Runs a command line through the shell; returns its exit code, with its
 // standard output in *output when given.
 inline int RunCommand(const std::string& command, std::string* output = nullptr) {
