@@ -159,6 +159,16 @@ class WeeklyInput {
   std::string whole_;
 };
 
+// The merge's output going to a file (large writes, the first failure kept).
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(OutputFile* file) : file_(file) {}
+  void Write(const char* data, size_t size) override { file_->Write(data, size); }
+
+ private:
+  OutputFile* file_;
+};
+
 // The merge of one record type, on its own thread.
 struct TypeJob {
   RecordType type = RecordType::kEn;
@@ -178,6 +188,7 @@ struct TypeJob {
 void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progress,
                 const std::atomic<bool>* cancel) {
   OutputFile out;
+  FileSink sink(&out);
   auto open_output = [&] {
     if (out.Open(job->output, OutputFile::Mode::kTruncate)) return true;
     job->failure = {IsDiskFull(out.error()) ? FetchError::kDiskFull : FetchError::kFileError,
@@ -185,7 +196,8 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
     return false;
   };
   auto finish = [&](RecordMerge& merge) {
-    const bool written = merge.Finish() && out.Close();
+    merge.Finish();
+    const bool written = out.Close();
     if (!written) {
       job->failure = {IsDiskFull(out.error()) ? FetchError::kDiskFull : FetchError::kFileError,
                       WriteErrorMessage(job->output, out.error())};
@@ -202,7 +214,7 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
   if (!open_output()) return;
   {
     std::unique_ptr<MissingRowsFilter> filter = make_filter();
-    RecordMerge merge(job->type, *job->daily, &out, filter.get());
+    RecordMerge merge(job->type, *job->daily, &sink, filter.get());
     merge.ReserveFor(input.size());
     if (!input.Stream([&](std::string_view data, bool last) { return merge.Feed(data, last); },
                       progress, cancel, &job->failure)) {
@@ -219,7 +231,7 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
   std::string_view whole;
   if (!open_output() || !input.Whole(&whole, &job->failure)) return;
   std::unique_ptr<MissingRowsFilter> filter = make_filter();
-  RecordMerge merge(job->type, *job->daily, &out, filter.get());
+  RecordMerge merge(job->type, *job->daily, &sink, filter.get());
   merge.FeedUnordered(whole);
   job->ok = finish(merge);
 }

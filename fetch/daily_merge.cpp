@@ -24,11 +24,9 @@ bool MissingRowsFilter::Holds(const std::vector<uint64_t>& keys, size_t* pos, ui
   return *pos < keys.size() && keys[*pos] == key;
 }
 
-RecordMerge::RecordMerge(RecordType type, const std::vector<RecordBlock>& daily, OutputFile* out,
+RecordMerge::RecordMerge(RecordType type, const std::vector<RecordBlock>& daily, ByteSink* out,
                          MissingRowsFilter* filter)
-    : tag_(RecordTag(type)), daily_(daily), out_(out), filter_(filter) {
-  copies_.reserve(kCopyBuffer + kDirectRun);
-}
+    : tag_(RecordTag(type)), daily_(daily), out_(out), filter_(filter) {}
 
 void RecordMerge::Write(std::string_view bytes) {
   if (!bytes.empty()) out_->Write(bytes.data(), bytes.size());
@@ -182,11 +180,10 @@ void RecordMerge::FeedUnordered(std::string_view whole) {
   RetireRun();
 }
 
-bool RecordMerge::Finish() {
+void RecordMerge::Finish() {
   EmitDailyBelow(0, true);
   RetireRun();
   FlushCopies();
-  return out_->error() == 0;
 }
 
 }  // namespace tovalin::fetch

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "fetch/daily_records.h"
-#include "fetch/output_file.h"
 
 namespace tovalin::fetch {
 
@@ -41,6 +40,13 @@ class MissingRowsFilter {
   size_t en_pos_ = 0, hd_pos_ = 0;
 };
 
+// Where the merge writes: a file, or memory in tests.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const char* data, size_t size) = 0;
+};
+
 struct MergeCounts {
   uint64_t replaced = 0;          // weekly identifiers whose rows a daily replaced
   uint64_t inserted = 0;          // identifiers only the dailies hold
@@ -51,8 +57,8 @@ struct MergeCounts {
 class RecordMerge {
  public:
   // `daily`: the daily rows, one block per identifier, ascending. `filter` may
-  // be null. The output file must be open; the merge writes through it.
-  RecordMerge(RecordType type, const std::vector<RecordBlock>& daily, OutputFile* out,
+  // be null.
+  RecordMerge(RecordType type, const std::vector<RecordBlock>& daily, ByteSink* out,
               MissingRowsFilter* filter);
 
   // Feeds the next bytes of the weekly file, which start at a line start.
@@ -67,9 +73,8 @@ class RecordMerge {
   // identifiers come (records of one identifier keep their order).
   void FeedUnordered(std::string_view whole);
 
-  // Writes the daily rows not written yet and flushes. False when a write
-  // failed (the output file holds the errno).
-  bool Finish();
+  // Writes the daily rows not written yet and flushes.
+  void Finish();
 
   // The identifiers written, ascending; TakeKeys hands them over.
   const std::vector<uint64_t>& Keys() const { return keys_; }
@@ -91,7 +96,7 @@ class RecordMerge {
 
   std::string_view tag_;
   const std::vector<RecordBlock>& daily_;
-  OutputFile* out_;
+  ByteSink* out_;
   MissingRowsFilter* filter_;
   size_t next_daily_ = 0;
 
