@@ -27,8 +27,8 @@ FetchFailure ArchiveFailure(const std::string& where, zip_error_t* error) {
   if (code == ZIP_ER_NOZIP) {
     failure.kind = FetchError::kNotZip;
     failure.message = where + " is not a zip archive.";
-  } else if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_SEEK ||
-             code == ZIP_ER_MEMORY || code == ZIP_ER_TELL) {
+  } else if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ ||
+             code == ZIP_ER_SEEK || code == ZIP_ER_MEMORY || code == ZIP_ER_TELL) {
     failure.kind = FetchError::kFileError;
     failure.message = "Cannot read " + where + ": " + zip_error_strerror(error) + ".";
   } else {
