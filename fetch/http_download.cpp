@@ -135,6 +135,7 @@ struct AttemptResult {
   CURLcode code = CURLE_OK;
   long status = 0;
   bool cancelled = false;
+  bool stalled = false;
   bool not_zip = false;
   bool range_mismatch = false;
   int write_error = 0;
@@ -184,6 +185,8 @@ class Downloader {
   bool body_begun_ = false;
   OutputFile file_;
   std::optional<uint64_t> total_;
+  curl_off_t last_received_ = 0;     // body bytes of this answer at the last look
+  Clock::time_point last_activity_;  // when they last grew (or the attempt began)
 
   // Progress and rate.
   Clock::time_point last_report_{};
@@ -213,6 +216,7 @@ DownloadOutcome Downloader::Run() {
     outcome_.bytes_received += result.written;
     if (result.file_time) outcome_.last_modified_time = result.file_time;
     if (result.cancelled) return Fail(FetchError::kCancelled, "The download was cancelled.");
+    if (result.stalled) result.code = CURLE_OPERATION_TIMEDOUT;
     if (result.write_error != 0) {
       return Fail(IsDiskFull(result.write_error) ? FetchError::kDiskFull : FetchError::kFileError,
                   WriteErrorMessage(request_.part_file, result.write_error));
@@ -361,6 +365,8 @@ AttemptResult Downloader::Attempt(uint64_t offset, bool conditional) {
   head_.clear();
   body_begun_ = false;
   total_.reset();
+  last_received_ = 0;
+  last_activity_ = Clock::now();
 
   curl_ = curl_easy_init();
   char error_buffer[CURL_ERROR_SIZE] = {};
@@ -516,10 +522,21 @@ bool Downloader::Write(const char* data, size_t size) {
   return true;
 }
 
-int Downloader::OnTransferInfo(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+int Downloader::OnTransferInfo(void* self, curl_off_t total, curl_off_t now, curl_off_t,
+                               curl_off_t) {
   auto* d = static_cast<Downloader*>(self);
   if (d->Cancelled()) {
     d->attempt_->cancelled = true;
+    return 1;
+  }
+  // A stall: no byte for the stall time. (libcurl's own low-speed limit, set
+  // as well, averages over several seconds and so reacts later.)
+  const Clock::time_point clock = Clock::now();
+  if (now != d->last_received_) {
+    d->last_received_ = now;
+    d->last_activity_ = clock;
+  } else if (clock - d->last_activity_ > d->request_.limits.stall_timeout) {
+    d->attempt_->stalled = true;
     return 1;
   }
   if (total > 0 && d->body_begun_) d->total_ = d->base_ + static_cast<uint64_t>(total);

@@ -216,7 +216,8 @@ TEST_F(DownloadFixture, StallEndsTheTransferAndTheNextCallResumes) {
   EXPECT_EQ(out.status, DownloadStatus::kFailed);
   EXPECT_EQ(out.failure.kind, FetchError::kStalled) << out.failure.message;
   EXPECT_NE(out.failure.message.find("stalled"), std::string::npos);
-  EXPECT_LT(seconds, 15.0);
+  EXPECT_GE(seconds, 1.0);  // the stall time, then at most a look later
+  EXPECT_LT(seconds, 10.0);
   EXPECT_EQ(ReadFile(part), file.substr(0, file.size() / 2));
 
   out = DownloadToPart(Request("files/l_amat.zip"));
