@@ -508,6 +508,9 @@ size_t Downloader::Body(const char* data, size_t size) {
     }
     if (!BeginBody(status)) return 0;
     if (!head_.empty() && !Write(head_.data(), head_.size())) return 0;
+    if (size > 0 && !Write(data, size)) return 0;
+    Report(true);  // the caller hears at once that the file is coming
+    return taken + size;
   }
   if (size > 0 && !Write(data, size)) return 0;
   return taken + size;
