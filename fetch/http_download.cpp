@@ -135,6 +135,7 @@ struct AttemptResult {
   CURLcode code = CURLE_OK;
   long status = 0;
   bool cancelled = false;
+  bool stalled = false;
   bool not_zip = false;
   bool range_mismatch = false;
   int write_error = 0;
@@ -148,7 +149,8 @@ struct AttemptResult {
 
 class Downloader {
  public:
-  explicit Downloader(const DownloadRequest& request) : request_(request) {}
+  explicit Downloader(const DownloadRequest& request)
+      : request_(request), part_validators_(request.part_validators) {}
 
   DownloadOutcome Run();
 
@@ -165,9 +167,11 @@ class Downloader {
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   static int OnTransferInfo(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
   size_t Body(const char* data, size_t size);
-  bool BeginBody();
+  bool BeginBody(long status);
+  bool Write(const char* data, size_t size);
 
   const DownloadRequest& request_;
+  HttpValidators part_validators_;  // the version the .part holds, as far as known
   DownloadOutcome outcome_;
   Clock::time_point start_ = Clock::now();
   std::string host_;
@@ -181,6 +185,8 @@ class Downloader {
   bool body_begun_ = false;
   OutputFile file_;
   std::optional<uint64_t> total_;
+  curl_off_t last_received_ = 0;     // body bytes of this answer at the last look
+  Clock::time_point last_activity_;  // when they last grew (or the attempt began)
 
   // Progress and rate.
   Clock::time_point last_report_{};
@@ -210,6 +216,7 @@ DownloadOutcome Downloader::Run() {
     outcome_.bytes_received += result.written;
     if (result.file_time) outcome_.last_modified_time = result.file_time;
     if (result.cancelled) return Fail(FetchError::kCancelled, "The download was cancelled.");
+    if (result.stalled) result.code = CURLE_OPERATION_TIMEDOUT;
     if (result.write_error != 0) {
       return Fail(IsDiskFull(result.write_error) ? FetchError::kDiskFull : FetchError::kFileError,
                   WriteErrorMessage(request_.part_file, result.write_error));
@@ -233,7 +240,7 @@ DownloadOutcome Downloader::Run() {
           ParseContentRange(result.headers.content_range, &start, &size);
           if (size && *size == offset && offset > 0) {
             // The .part already holds the whole file.
-            outcome_.validators = request_.part_validators;
+            outcome_.validators = part_validators_;
             return Finish(DownloadStatus::kDone);
           }
           restart = true;  // the .part does not fit the file
@@ -358,6 +365,8 @@ AttemptResult Downloader::Attempt(uint64_t offset, bool conditional) {
   head_.clear();
   body_begun_ = false;
   total_.reset();
+  last_received_ = 0;
+  last_activity_ = Clock::now();
 
   curl_ = curl_easy_init();
   char error_buffer[CURL_ERROR_SIZE] = {};
@@ -365,7 +374,7 @@ AttemptResult Downloader::Attempt(uint64_t offset, bool conditional) {
   std::string range;
   if (offset > 0) {
     range = std::to_string(offset) + "-";
-    const HttpValidators& part = request_.part_validators;
+    const HttpValidators& part = part_validators_;
     // A strong ETag is the safer check; a date serves when there is none.
     if (!part.etag.empty() && part.etag.rfind("W/", 0) != 0) {
       headers = curl_slist_append(headers, ("If-Range: " + part.etag).c_str());
@@ -446,10 +455,8 @@ size_t Downloader::OnBody(char* data, size_t size, size_t count, void* self) {
 }
 
 // Decides, at the first body bytes of the final answer, where they go.
-bool Downloader::BeginBody() {
+bool Downloader::BeginBody(long status) {
   AttemptResult& a = *attempt_;
-  long status = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
   OutputFile::Mode mode = OutputFile::Mode::kTruncate;
   if (status == 206) {
     std::optional<uint64_t> start, size;
@@ -463,9 +470,9 @@ bool Downloader::BeginBody() {
   } else {
     base_ = 0;  // a whole file (200): the .part starts again
   }
-  if (request_.on_part_started) {
-    request_.on_part_started({a.headers.etag, a.headers.last_modified});
-  }
+  // Later attempts of this call resume against this answer's version.
+  part_validators_ = {a.headers.etag, a.headers.last_modified};
+  if (request_.on_part_started) request_.on_part_started(part_validators_);
   if (!file_.Open(request_.part_file, mode)) {
     a.write_error = file_.error();
     return false;
@@ -481,43 +488,58 @@ size_t Downloader::Body(const char* data, size_t size) {
     a.cancelled = true;
     return 0;
   }
+  size_t taken = 0;
   if (!body_begun_) {
-    // The signature is checked before anything reaches the .part.
-    size_t take = std::min(size, 2 - head_.size());
-    head_.append(data, take);
-    data += take;
-    size -= take;
-    if (head_.size() < 2) return take;
-    if (head_ != "PK") {
-      a.not_zip = true;
-      return 0;
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 206) {
+      // A body from the file's start: its signature is checked before
+      // anything reaches the .part. (A 206 continues a .part that begins
+      // with it.)
+      taken = std::min(size, 2 - head_.size());
+      head_.append(data, taken);
+      data += taken;
+      size -= taken;
+      if (head_.size() < 2) return taken;
+      if (head_ != "PK") {
+        a.not_zip = true;
+        return 0;
+      }
     }
-    if (!BeginBody()) return 0;
-    if (!file_.Write(head_.data(), head_.size())) {
-      a.write_error = file_.error();
-      return 0;
-    }
-    a.written += head_.size();
-    size_t n = size;
-    if (n > 0 && !file_.Write(data, n)) {
-      a.write_error = file_.error();
-      return 0;
-    }
-    a.written += n;
-    return take + n;
+    if (!BeginBody(status)) return 0;
+    if (!head_.empty() && !Write(head_.data(), head_.size())) return 0;
+    if (size > 0 && !Write(data, size)) return 0;
+    Report(true);  // the caller hears at once that the file is coming
+    return taken + size;
   }
-  if (!file_.Write(data, size)) {
-    a.write_error = file_.error();
-    return 0;
-  }
-  a.written += size;
-  return size;
+  if (size > 0 && !Write(data, size)) return 0;
+  return taken + size;
 }
 
-int Downloader::OnTransferInfo(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+bool Downloader::Write(const char* data, size_t size) {
+  if (!file_.Write(data, size)) {
+    attempt_->write_error = file_.error();
+    return false;
+  }
+  attempt_->written += size;
+  return true;
+}
+
+int Downloader::OnTransferInfo(void* self, curl_off_t total, curl_off_t now, curl_off_t,
+                               curl_off_t) {
   auto* d = static_cast<Downloader*>(self);
   if (d->Cancelled()) {
     d->attempt_->cancelled = true;
+    return 1;
+  }
+  // A stall: no byte for the stall time. (libcurl's own low-speed limit, set
+  // as well, averages over several seconds and so reacts later.)
+  const Clock::time_point clock = Clock::now();
+  if (now != d->last_received_) {
+    d->last_received_ = now;
+    d->last_activity_ = clock;
+  } else if (clock - d->last_activity_ > d->request_.limits.stall_timeout) {
+    d->attempt_->stalled = true;
     return 1;
   }
   if (total > 0 && d->body_begun_) d->total_ = d->base_ + static_cast<uint64_t>(total);

@@ -287,8 +287,7 @@ void WeeklyUnpack::Undo() {
   std::filesystem::remove_all(aside_, ec);
 }
 
-bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, std::optional<std::time_t> mtime,
-                          FetchFailure* failure) {
+bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, FetchFailure* failure) {
   const std::filesystem::path part = fcc_folder / kWeeklyPartFile;
   auto reject = [&](FetchFailure f) {
     std::error_code ec;
@@ -308,10 +307,6 @@ bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, std::optional
     }
   }
   if (!CheckAllMembers(part, &f)) return reject(f);
-  if (mtime) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {*mtime, 0}};
-    ::utimensat(AT_FDCWD, part.c_str(), times, 0);
-  }
   const std::filesystem::path zip = fcc_folder / kWeeklyZipFile;
   if (::rename(part.c_str(), zip.c_str()) != 0) {
     if (failure) *failure = FileFailure(zip, errno);

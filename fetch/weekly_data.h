@@ -93,12 +93,12 @@ class WeeklyUnpack {
 };
 
 // Checks a finished download (a zip, every member's CRC, EN.dat, AM.dat and
-// HD.dat present) and renames FCCdatabase/l_amat.zip.part to l_amat.zip,
-// giving it the modification time `mtime` when known. The old zip stays
-// until the rename. A .part that fails the check is removed, so that the next
-// download starts from zero.
-bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, std::optional<std::time_t> mtime,
-                          FetchFailure* failure);
+// HD.dat present) and renames FCCdatabase/l_amat.zip.part to l_amat.zip. The
+// old zip stays until the rename. A .part that fails the check is removed, so
+// that the next download starts from zero. The zip keeps the time it arrived
+// as its modification time (not the server's Last-Modified), so that it is
+// newer than a database built before from older data.
+bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, FetchFailure* failure);
 
 // Builds the database from the chosen source: unpacks the zip first when it
 // is the source. When the unpack or the build fails, the loose files are put

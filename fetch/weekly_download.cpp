@@ -121,7 +121,7 @@ WeeklyDownloadResult DownloadWeeklyZip(const std::filesystem::path& fcc_folder,
   }
   if (options.on_checking) options.on_checking();
   FetchFailure failure;
-  const bool installed = InstallDownloadedZip(fcc_folder, outcome.last_modified_time, &failure);
+  const bool installed = InstallDownloadedZip(fcc_folder, &failure);
   state.url = options.url;
   state.part = {};
   if (installed) state.zip = outcome.validators;

@@ -27,8 +27,8 @@ FetchFailure ArchiveFailure(const std::string& where, zip_error_t* error) {
   if (code == ZIP_ER_NOZIP) {
     failure.kind = FetchError::kNotZip;
     failure.message = where + " is not a zip archive.";
-  } else if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_SEEK ||
-             code == ZIP_ER_MEMORY || code == ZIP_ER_TELL) {
+  } else if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ ||
+             code == ZIP_ER_SEEK || code == ZIP_ER_MEMORY || code == ZIP_ER_TELL) {
     failure.kind = FetchError::kFileError;
     failure.message = "Cannot read " + where + ": " + zip_error_strerror(error) + ".";
   } else {
@@ -177,10 +177,26 @@ bool ZipArchive::ReadMember(const ZipMember& member, const Sink& sink, FetchFail
     if (failure) *failure = MemberFailure(where_, member.name, zip_get_error(archive_));
     return false;
   }
-  int result = ReadOpenMember(file, buffer.get(), kBlockSize, UINT64_MAX, sink);
-  if (result < 0 && failure)
+  uint64_t total = 0;
+  int result = ReadOpenMember(file, buffer.get(), kBlockSize, UINT64_MAX,
+                              [&sink, &total](const char* data, size_t size) {
+                                total += size;
+                                return sink(data, size);
+                              });
+  if (result < 0 && failure) {
     *failure = MemberFailure(where_, member.name, zip_file_get_error(file));
+  }
   zip_fclose(file);
+  if (result == 1 && total != member.size) {
+    // The data ended before (or ran past) the size the directory gives.
+    if (failure) {
+      failure->kind = FetchError::kDamagedZip;
+      failure->message = "The archive " + where_ + " is damaged: " + member.name + ": " +
+                         std::to_string(total) + " bytes instead of " +
+                         std::to_string(member.size) + ".";
+    }
+    return false;
+  }
   return result == 1;
 }
 
