@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,10 @@ void PrintUnpackStart(const fetch::BuildSource& source) {
 }
 
 }  // namespace
+
+std::unique_ptr<BuildCallbacks> MakeBuildPrinter() {
+  return std::make_unique<ProgressPrinter>(::isatty(STDERR_FILENO) == 1);
+}
 
 int RunBuild(const GlobalOptions& options, BuildSummary* summary) {
   const auto start = std::chrono::steady_clock::now();

@@ -5,20 +5,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace CLI {
 class App;
 }
 
+namespace tovalin {
+class BuildCallbacks;
+}
+
 namespace tovalin::cli {
 
 enum ExitCode : int {
-  kExitOk = 0,         // found, or built
-  kExitNotFound = 1,   // nothing found
-  kExitUsage = 2,      // invalid input or usage (the notice text on stderr)
-  kExitNotBuilt = 3,   // the database has not been built (its message on stderr)
-  kExitFailure = 4,    // a build or input/output failure (its message on stderr)
+  kExitOk = 0,        // found, or built
+  kExitNotFound = 1,  // nothing found
+  kExitUsage = 2,     // invalid input or usage (the notice text on stderr)
+  kExitNotBuilt = 3,  // the database has not been built (its message on stderr)
+  kExitFailure = 4,   // a build or input/output failure (its message on stderr)
 };
 
 enum class OutputFormat { kTable, kJson, kRaw };
@@ -44,6 +49,8 @@ struct BuildSummary {
 };
 // The build of `build` and `update`, with its progress on stderr; an exit code.
 int RunBuild(const GlobalOptions& options, BuildSummary* summary);
+// The build's processes and percentage on stderr, as `build` shows them.
+std::unique_ptr<BuildCallbacks> MakeBuildPrinter();
 // `build --format json`: one line on stdout.
 void PrintBuildJson(int exit_code, const BuildSummary& summary);
 // `lookup`, `search`, `similar`.

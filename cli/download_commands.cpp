@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/daily_update_command.h"
 #include "core/base/program_folder.h"
 #include "fetch/weekly_data.h"
 #include "fetch/weekly_download.h"
@@ -187,11 +188,15 @@ int RunDownload(const GlobalOptions& options, const std::string& url,
   return ok ? kExitOk : kExitFailure;
 }
 
-int RunUpdate(const GlobalOptions& options, const std::string& url) {
+int RunUpdate(const GlobalOptions& options, const std::string& url, const DailyUpdateFlags& daily) {
   fetch::WeeklyDownloadResult download;
   int code = RunDownload(options, url, &download);
   nlohmann::ordered_json summary = DownloadJson(download);
-  if (code == kExitOk) {
+  const DailyStepOutcome daily_step =
+      code == kExitOk ? RunDailyUpdateStep(options, daily, &summary) : DailyStepOutcome{};
+  if (daily_step.handled) {
+    code = daily_step.exit_code;  // the daily files are applied and the database built
+  } else if (code == kExitOk) {
     const fetch::BuildSource source = fetch::ChooseBuildSource(ProgramFolder(options.dir).FccDir());
     if (download.status == fetch::WeeklyDownloadStatus::kUpToDate &&
         !fetch::DatabaseOlderThanSource(source)) {
@@ -204,6 +209,7 @@ int RunUpdate(const GlobalOptions& options, const std::string& url) {
       summary["records"] = build.records;
     }
   }
+  if (daily_step.download_failed) code = kExitFailure;
   if (options.format == OutputFormat::kJson) PrintJson(summary);
   return code;
 }
@@ -222,6 +228,7 @@ void PrintBuildJson(int exit_code, const BuildSummary& summary) {
 void RegisterDownloadCommands(CLI::App& app, const GlobalOptions& options, int* exit_code) {
   // Each command keeps its own --url (CLI11 fills it while parsing).
   static std::string download_url, update_url;
+  static DailyUpdateFlags daily_flags;
   const std::string url_help = "The address of l_amat.zip (default: $" + std::string(kUrlVariable) +
                                ", else the FCC's weekly file)";
   auto* download = app.add_subcommand(
@@ -241,9 +248,10 @@ void RegisterDownloadCommands(CLI::App& app, const GlobalOptions& options, int* 
   auto* update = app.add_subcommand(
       "update", "Fetch l_amat.zip, then build the database from it when it is new");
   update->add_option("--url", update_url, url_help);
+  AddDailyUpdateOptions(update, &daily_flags);
   update->callback([&options, exit_code] {
     std::string url;
-    *exit_code = ResolveUrl(update_url, &url) ? RunUpdate(options, url) : kExitUsage;
+    *exit_code = ResolveUrl(update_url, &url) ? RunUpdate(options, url, daily_flags) : kExitUsage;
   });
 }
 

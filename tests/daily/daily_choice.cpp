@@ -117,8 +117,8 @@ TEST(DailyFiles, CreationTimesComeFromCounts) {
   TempFolder dir;
   WriteDaily(dir / "l_am_mon.zip", "Tue Mar 10 08:03:00 EDT 2026", "", "", "");
   WriteDaily(dir / "l_am_sun.zip", "Mon Mar  9 08:00:10 EDT 2026", "", "", "");
-  WriteZip(dir / "l_am_tue.zip", {{"EN.dat", "EN|1|a\r\n"}});
-  WriteZip(dir / "l_am_wed.zip", {{"counts", "File Creation Date: Wed Mar 11 08:00 EDT 2026\r\n"}});
+  MakeZip(dir / "l_am_tue.zip", {{"EN.dat", "EN|1|a\r\n"}});
+  MakeZip(dir / "l_am_wed.zip", {{"counts", "File Creation Date: Wed Mar 11 08:00 EDT 2026\r\n"}});
   WriteFile(dir / "l_am_thu.zip", "not a zip");
   std::vector<DailyFile> files = FindDailyFiles(dir.path());
   ASSERT_EQ(Names(files), (std::vector<std::string>{"l_am_sun.zip", "l_am_mon.zip", "l_am_tue.zip",

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the daily-file tests: zips written and read with libzip, fccgen
-// runs, and a plain model of how daily files update the weekly ones.
+// Helpers of the daily-file tests (beside those of the fetch tests: the local
+// server, zips, snapshots): daily zips, fccgen runs, and a plain model of how
+// daily files update the weekly ones.
 
 #include <sys/wait.h>
 #include <zip.h>
@@ -14,27 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/core/build_test_support.h"
+#include "tests/fetch/fetch_test_support.h"
 
 namespace tovalin::testing_support {
 
 namespace fs = std::filesystem;
-
-// Writes a zip holding the members (deflated).
-inline void WriteZip(const fs::path& path,
-                     const std::vector<std::pair<std::string, std::string>>& members) {
-  fs::remove(path);
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-  if (archive == nullptr) throw std::runtime_error("zip_open " + path.string());
-  for (const auto& [name, text] : members) {
-    zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
-    if (zip_file_add(archive, name.c_str(), source, 0) < 0) {
-      throw std::runtime_error("zip_file_add " + name);
-    }
-  }
-  if (zip_close(archive) != 0) throw std::runtime_error("zip_close " + path.string());
-}
 
 // The member's bytes, or "" when the zip lacks it.
 inline std::string ReadZipMember(const fs::path& path, const std::string& name) {
@@ -63,22 +48,11 @@ inline std::string Counts(const std::string& date) {
 // A daily zip with the three members (left out when empty) and its counts.
 inline void WriteDaily(const fs::path& path, const std::string& date, const std::string& en,
                        const std::string& am, const std::string& hd) {
-  std::vector<std::pair<std::string, std::string>> members = {{"counts", Counts(date)}};
+  std::vector<ZipEntry> members = {{"counts", Counts(date)}};
   for (auto [name, text] : {std::pair{"EN.dat", &en}, {"AM.dat", &am}, {"HD.dat", &hd}}) {
-    if (!text->empty()) members.emplace_back(name, *text);
+    if (!text->empty()) members.push_back({name, *text});
   }
-  WriteZip(path, members);
-}
-
-// Every regular file under a folder with its bytes, by relative name.
-inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
-    }
-  }
-  return files;
+  MakeZip(path, members);
 }
 
 // Runs a command line through the shell; returns its exit code, with its
