@@ -26,7 +26,7 @@ bool MissingRowsFilter::Holds(const std::vector<uint64_t>& keys, size_t* pos, ui
 
 RecordMerge::RecordMerge(RecordType type, const std::vector<RecordBlock>& daily, ByteSink* out,
                          MissingRowsFilter* filter)
-    : tag_(RecordTag(type)), daily_(daily), out_(out), filter_(filter) {}
+    : type_(type), tag_(RecordTag(type)), daily_(daily), out_(out), filter_(filter) {}
 
 void RecordMerge::Write(std::string_view bytes) {
   if (!bytes.empty()) out_->Write(bytes.data(), bytes.size());
@@ -150,27 +150,10 @@ size_t RecordMerge::Feed(std::string_view data, bool last) {
 }
 
 void RecordMerge::FeedUnordered(std::string_view whole) {
-  struct Record {
-    uint64_t key;
-    size_t start, end;
-  };
-  std::vector<Record> records;
-  size_t first = whole.size();
-  for (size_t start = 0; start < whole.size();) {
-    const size_t end = LineEnd(whole, start);
-    uint64_t key = 0;
-    if (RecordStartKey(whole.substr(start, kRecordHeadBytes), tag_, &key)) {
-      if (records.empty()) first = start;
-      records.push_back(Record{key, start, end});
-    } else if (!records.empty()) {
-      records.back().end = end;
-    }
-    start = end;
-  }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const Record& a, const Record& b) { return a.key < b.key; });
+  size_t first = 0;
+  const std::vector<RecordSpan> records = SortedRecords(whole, type_, &first);
   Put(whole.substr(0, first));
-  for (const Record& r : records) {
+  for (const RecordSpan& r : records) {
     if (!started_ || r.key != key_) StartIdentifier(r.key);
     if (keep_) {
       EnsureLineEnd();

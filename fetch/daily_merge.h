@@ -94,6 +94,7 @@ class RecordMerge {
   void Write(std::string_view bytes);
   void Scan(std::string_view data, size_t* taken, bool last);
 
+  RecordType type_;
   std::string_view tag_;
   const std::vector<RecordBlock>& daily_;
   ByteSink* out_;

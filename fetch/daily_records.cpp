@@ -29,32 +29,33 @@ bool EndsWithLineEnd(std::string_view text) {
   return text.size() >= 2 && text.back() == '\n' && text[text.size() - 2] == '\r';
 }
 
-std::vector<RecordBlock> GroupRecords(std::string_view text, RecordType type,
-                                      std::string* leading) {
-  struct Record {
-    uint64_t key;
-    size_t start, end;
-  };
+std::vector<RecordSpan> SortedRecords(std::string_view text, RecordType type, size_t* first) {
   const std::string_view tag = RecordTag(type);
-  std::vector<Record> records;
-  size_t first = text.size();
+  std::vector<RecordSpan> records;
+  *first = text.size();
   for (size_t start = 0; start < text.size();) {
     const size_t end = LineEnd(text, start);
     uint64_t key = 0;
     if (RecordStartKey(text.substr(start, kRecordHeadBytes), tag, &key)) {
-      if (records.empty()) first = start;
-      records.push_back(Record{key, start, end});
+      if (records.empty()) *first = start;
+      records.push_back(RecordSpan{key, start, end});
     } else if (!records.empty()) {
       records.back().end = end;
     }
     start = end;
   }
-  if (leading != nullptr) leading->assign(text.substr(0, first));
-
   std::stable_sort(records.begin(), records.end(),
-                   [](const Record& a, const Record& b) { return a.key < b.key; });
+                   [](const RecordSpan& a, const RecordSpan& b) { return a.key < b.key; });
+  return records;
+}
+
+std::vector<RecordBlock> GroupRecords(std::string_view text, RecordType type,
+                                      std::string* leading) {
+  size_t first = 0;
+  const std::vector<RecordSpan> records = SortedRecords(text, type, &first);
+  if (leading != nullptr) leading->assign(text.substr(0, first));
   std::vector<RecordBlock> blocks;
-  for (const Record& r : records) {
+  for (const RecordSpan& r : records) {
     if (blocks.empty() || blocks.back().key != r.key) blocks.push_back(RecordBlock{r.key, {}, 0});
     RecordBlock& block = blocks.back();
     // A record moved after another one must not run into it.

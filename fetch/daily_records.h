@@ -62,6 +62,18 @@ size_t LineEnd(std::string_view text, size_t start);
 // True when the text ends with a line end (a CR, or CR LF).
 bool EndsWithLineEnd(std::string_view text);
 
+// One record of a text: its identifier and its bytes [start, end), the
+// continuation lines included.
+struct RecordSpan {
+  uint64_t key = 0;
+  size_t start = 0, end = 0;
+};
+
+// The records of the text in ascending order of identifier; the records of
+// one identifier keep the order they have in the text. *first receives where
+// the first record begins (the size of the text when it holds none).
+std::vector<RecordSpan> SortedRecords(std::string_view text, RecordType type, size_t* first);
+
 // All rows of one identifier, in the order of the file, each record with its
 // continuation lines; the last one always ends with a line end (CR LF is
 // added where the file ended without one).
