@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -289,12 +290,23 @@ ApplyOutcome ApplyDailyRows(const WeeklyBase& base, const DailyRows& rows,
   TypeJob& en = jobs[static_cast<size_t>(RecordType::kEn)];
   TypeJob& am = jobs[static_cast<size_t>(RecordType::kAm)];
   TypeJob& hd = jobs[static_cast<size_t>(RecordType::kHd)];
-  am.en_keys = &en.keys;
-  am.hd_keys = &hd.keys;
 
+  // All three at once; AM.dat again, with its rows without EN.dat or HD.dat
+  // rows left out, only when the result holds any (the identifiers of the
+  // three results tell).
   std::atomic<uint64_t> progress{0};
-  RunJobs({&en, &hd}, inputs, &progress, total, on_progress, cancel);
-  if (en.ok && hd.ok) RunJobs({&am}, inputs, &progress, total, on_progress, cancel);
+  RunJobs({&en, &hd, &am}, inputs, &progress, total, on_progress, cancel);
+  if (en.ok && hd.ok && am.ok) {
+    MissingRowsFilter filter(en.keys, hd.keys);
+    if (std::any_of(am.keys.begin(), am.keys.end(),
+                    [&filter](uint64_t key) { return filter.Drops(key); })) {
+      am.en_keys = &en.keys;
+      am.hd_keys = &hd.keys;
+      am.ok = false;
+      progress -= inputs[static_cast<size_t>(RecordType::kAm)].size();
+      RunJobs({&am}, inputs, &progress, total, on_progress, cancel);
+    }
+  }
 
   for (const TypeJob* job : {&en, &hd, &am}) {
     if (!job->ok) {

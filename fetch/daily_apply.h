@@ -2,9 +2,10 @@
 // Writes updated EN.dat, AM.dat and HD.dat from the weekly files and the rows
 // of the daily files (RecordMerge per type). The weekly comes from l_amat.zip
 // (its members are streamed, never unpacked to the disk) or from a folder of
-// loose files (mapped and streamed). EN.dat and HD.dat are merged at once on
-// two threads; AM.dat follows, because its rows are left out when no EN.dat
-// or HD.dat row carries their identifier (the build stops on such a row).
+// loose files (mapped and streamed). The three are merged at once on threads
+// of their own. AM.dat rows are left out when no EN.dat or HD.dat row carries
+// their identifier (the build stops on such a row); when the results show
+// such rows, AM.dat is merged a second time without them.
 
 #include <array>
 #include <atomic>
