@@ -90,6 +90,20 @@ bool FileCrc(const std::filesystem::path& path, uint32_t* crc) {
   return ok;
 }
 
+// Opens a weekly zip and checks that EN.dat, AM.dat and HD.dat are in it;
+// `what` begins the message for a missing one.
+bool OpenWeeklyZip(const std::filesystem::path& zip, const std::string& what, ZipArchive* archive,
+                   FetchFailure* failure) {
+  if (!archive->Open(zip, failure)) return false;
+  for (const char* name : kFccNames) {
+    if (archive->Find(name) == nullptr) {
+      *failure = {FetchError::kMissingMember, what + " holds no " + name + "."};
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string BuildSource::Name() const {
@@ -201,13 +215,7 @@ bool WeeklyUnpack::Unpack(const std::filesystem::path& zip,
   };
   ZipArchive archive;
   FetchFailure f;
-  if (!archive.Open(zip, &f)) return fail(f);
-  for (const char* name : kFccNames) {
-    if (archive.Find(name) == nullptr) {
-      return fail(
-          {FetchError::kMissingMember, "The archive " + zip.string() + " holds no " + name + "."});
-    }
-  }
+  if (!OpenWeeklyZip(zip, "The archive " + zip.string(), &archive, &f)) return fail(f);
   const std::optional<struct timespec> zip_time = ModificationTime(zip);
   if (!zip_time) return fail({FetchError::kFileError, "Cannot read " + zip.string() + "."});
 
@@ -298,13 +306,7 @@ bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, FetchFailure*
   FetchFailure f;
   {
     ZipArchive archive;
-    if (!archive.Open(part, &f)) return reject(f);
-    for (const char* name : kFccNames) {
-      if (archive.Find(name) == nullptr) {
-        return reject({FetchError::kMissingMember,
-                       std::string("The downloaded archive holds no ") + name + "."});
-      }
-    }
+    if (!OpenWeeklyZip(part, "The downloaded archive", &archive, &f)) return reject(f);
   }
   if (!CheckAllMembers(part, &f)) return reject(f);
   const std::filesystem::path zip = fcc_folder / kWeeklyZipFile;
