@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
@@ -304,6 +305,46 @@ TEST_F(HandDailies, DailiesGoneFromTheFolderDoNotTakeTheDatabaseBack) {
   EXPECT_EQ(undone.current_to, "FCC data of Sun 29 Jun 2025");
   ExpectFiles(p_.Loose(), ZipTexts(p_ / "l_amat.zip"));
   EXPECT_EQ(p_.Update().status, DailyUpdateStatus::kUpToDate);
+}
+
+// What a window sees: the steps, the apply's progress up to the whole weekly
+// and the build's processes, every call on the thread that runs the update.
+TEST_F(HandDailies, ReportsOnTheCallingThread) {
+  Daily("sun", "Mon Jun 30 08:10:00 EDT 2025", "EN|200|first\r\n", "", "");
+  struct Recorder : BuildCallbacks {
+    void OnProcessStarted(int number, std::string_view, std::string_view,
+                          std::optional<uint64_t>) override {
+      processes.push_back(number);
+      same_thread &= std::this_thread::get_id() == caller;
+    }
+    void OnFinished() override { finished = true; }
+    std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> processes;
+    bool finished = false, same_thread = true;
+  } build;
+  std::vector<std::string> steps;
+  uint64_t done = 0, total = 0;
+  bool same_thread = true;
+  DailyUpdateOptions options;
+  options.fcc_folder = p_.fcc();
+  options.build_callbacks = &build;
+  options.on_step = [&](std::string_view text) {
+    steps.emplace_back(text);
+    same_thread &= std::this_thread::get_id() == build.caller;
+  };
+  options.on_apply_progress = [&](uint64_t d, uint64_t t) {
+    done = d;
+    total = t;
+    same_thread &= std::this_thread::get_id() == build.caller;
+  };
+  ASSERT_EQ(RunDailyUpdate(options).status, DailyUpdateStatus::kBuilt);
+  EXPECT_TRUE(same_thread && build.same_thread);
+  EXPECT_GT(total, 0u);
+  EXPECT_EQ(done, total);
+  EXPECT_EQ(build.processes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(build.finished);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), "Building the database.");
 }
 
 // A full disk while the updated files are written, or a cancel: every file of
