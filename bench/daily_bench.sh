@@ -4,7 +4,7 @@
 # AM.dat and HD.dat (1.5 million licences) and the database built from the
 # result (daily_update_run, the library call the window and `tovalin-cli
 # update` make, without the network), against `tovalin-cli build` of the
-# weekly alone. Wall times with hyperfine, and the apply's share.
+# weekly alone, the two alternating; wall and CPU times, and the apply's share.
 #
 #   bench/daily_bench.sh [BUILD_DIR] [DATA_DIR]
 #
@@ -15,7 +15,8 @@
 # program folders whose weekly files are hard links to WEEKLY (default
 # /work/data/full/FCCdatabase, the same weekly; the generated one when it does
 # not exist). Neither command writes the weekly files. RUNS (default 5) sets
-# the runs; ZIP=1 adds the same update from l_amat.zip (made once).
+# the runs; ZIP=1 adds RUNS updates from l_amat.zip (made once) with their
+# apply and build times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -32,7 +33,6 @@ fi
 cli=$(realpath "$build/Tovalin/tovalin-cli")
 run=$(realpath "$build/bin/daily_update_run")
 fccgen=$(realpath "$build/bin/fccgen")
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
 
 mkdir -p "$data"
 data=$(realpath "$data")
@@ -70,20 +70,37 @@ echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name:[[:space:]]*//p')
 echo "weekly: $weekly ($(( ( $(stat -c %s "$weekly/EN.dat") + $(stat -c %s "$weekly/AM.dat") + \
 $(stat -c %s "$weekly/HD.dat") ) / 1000000 )) MB); dailies: $(ls "$updated"/l_am_*.zip | wc -l)"
 
-json=$(mktemp)
-hyperfine --warmup 1 --runs "$runs" --export-json "$json" --style basic --prepare "$reset" \
-  -n "apply 7 dailies + build" "'$run' '$updated'" \
-  -n "tovalin-cli build (weekly alone)" "'$cli' --dir '$data/plain' build" >/dev/null
-python3 - "$json" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print("%-34s %8s %8s %8s" % ("command", "mean_s", "min_s", "stddev"))
-for x in r:
-    print("%-34s %8.3f %8.3f %8.3f" % (x["command"], x["mean"], x["min"], x["stddev"] or 0))
-print("ratio (apply + build) / build: mean %.2f, min %.2f" %
-      (r[0]["mean"] / r[1]["mean"], r[0]["min"] / r[1]["min"]))
+# The two commands alternate, RUNS times each after one warm-up of each, so
+# that the load of a shared machine falls on both alike; medians of wall time
+# and of CPU time (user + system of the process and its threads).
+python3 - "$runs" "$reset" "$run" "$updated" "$cli" "$data/plain" <<'PY'
+import resource, statistics, subprocess, sys, time
+runs, reset, run, updated, cli, plain = int(sys.argv[1]), *sys.argv[2:]
+commands = {"apply 7 dailies + build": [run, updated],
+            "tovalin-cli build (weekly alone)": [cli, "--dir", plain, "build"]}
+wall = {name: [] for name in commands}
+cpu = {name: [] for name in commands}
+for i in range(runs + 1):
+    for name, argv in commands.items():
+        subprocess.run(reset, shell=True, check=True)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.monotonic()
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elapsed = time.monotonic() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        if i == 0:
+            continue  # warm-up
+        wall[name].append(elapsed)
+        cpu[name].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+print("%-34s %9s %8s %9s" % ("command", "median_s", "min_s", "cpu_s"))
+for name in commands:
+    print("%-34s %9.3f %8.3f %9.3f" % (name, statistics.median(wall[name]), min(wall[name]),
+                                       statistics.median(cpu[name])))
+a, b = commands
+print("ratio (apply + build) / build: median wall %.2f, min wall %.2f, median cpu %.2f" %
+      (statistics.median(wall[a]) / statistics.median(wall[b]), min(wall[a]) / min(wall[b]),
+       statistics.median(cpu[a]) / statistics.median(cpu[b])))
 PY
-rm -f "$json"
 
 # The apply's share, in three more runs.
 for _ in 1 2 3; do
@@ -100,15 +117,8 @@ if [ "${ZIP:-0}" = 1 ]; then
   fi
   cp "$gen"/l_am_*.zip "$zipped/"
   reset_zip="rm -f '$zipped'/EN.dat '$zipped'/AM.dat '$zipped'/HD.dat '$zipped'/daily.state"
-  json=$(mktemp)
-  hyperfine --warmup 1 --runs "$runs" --export-json "$json" --style basic --prepare "$reset_zip" \
-    -n "apply 7 dailies to l_amat.zip + build" "'$run' '$zipped'" >/dev/null
-  python3 - "$json" <<'PY'
-import json, sys
-x = json.load(open(sys.argv[1]))["results"][0]
-print("%-34s %8.3f %8.3f %8.3f" % (x["command"], x["mean"], x["min"], x["stddev"] or 0))
-PY
-  rm -f "$json"
-  eval "$reset_zip"
-  "$run" "$zipped"
+  for _ in $(seq "$runs"); do
+    eval "$reset_zip"
+    "$run" "$zipped"
+  done
 fi

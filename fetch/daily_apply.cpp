@@ -99,9 +99,22 @@ class WeeklyInput {
       window = taken == 0 && !last ? window * 2 : kChunk;
       offset += taken;
       progress->fetch_add(taken);
+      Release(offset);
       if (last) break;
     } while (true);
     return true;
+  }
+
+  // Unmaps the pages below `offset` that the merge is done with: they stay in
+  // the page cache, but the process no longer holds the whole weekly mapped
+  // (its resident size stays that of the build's). A later Whole() maps them
+  // again on demand.
+  void Release(uint64_t offset) {
+    static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t end = offset / page * page;
+    if (end <= released_) return;
+    ::madvise(map_ + released_, static_cast<size_t>(end - released_), MADV_DONTNEED);
+    released_ = end;
   }
 
   // The whole file in memory.
@@ -155,6 +168,7 @@ class WeeklyInput {
   int fd_ = -1;
   char* map_ = nullptr;
   uint64_t size_ = 0;
+  uint64_t released_ = 0;  // the pages below this offset are unmapped
   ZipArchive archive_;
   const ZipMember* member_ = nullptr;
   std::string whole_;
