@@ -201,6 +201,28 @@ TEST_P(EdgeCases, UpdatedFilesFollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(Rules, EdgeCases, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A weekly of many pages whose first licence comes last: noticed at its end,
+// merged again from memory, sorted.
+TEST(DailyMerge, LargeWeeklyOutOfOrderComesOutSorted) {
+  TempFolder dir;
+  RunFccgen("--licences 3000 --dailies 2 --daily-licences 40 --seed 2 --out " +
+            dir.path().string());
+  std::string en = ReadFile(dir / "EN.dat");
+  const size_t first_end = en.find("\r\n") + 2;
+  en = en.substr(first_end) + en.substr(0, first_end);
+  WriteFile(dir / "EN.dat", en);
+  const DailyTexts weekly = {en, ReadFile(dir / "AM.dat"), ReadFile(dir / "HD.dat")};
+  std::vector<DailyFile> dailies(2);
+  dailies[0].name = "l_am_sun.zip";
+  dailies[1].name = "l_am_mon.zip";
+  for (DailyFile& f : dailies) f.path = dir / f.name;
+  TempFolder out;
+  const Applied applied = Apply({WeeklyBase::Kind::kFolder, dir.path()}, dailies, out.path());
+  ExpectSameAsModel(applied,
+                    ModelUpdate(weekly, {ZipTexts(dailies[0].path), ZipTexts(dailies[1].path)}));
+  EXPECT_EQ(applied.outcome.weekly_in_order, (std::array<bool, 3>{false, true, true}));
+}
+
 // Nothing to apply: the weekly comes out byte for byte, from either base.
 TEST(DailyMerge, NoDailyRowsCopyTheWeeklyUnchanged) {
   TempFolder dir;
