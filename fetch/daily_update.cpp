@@ -153,18 +153,26 @@ bool NoneWrittenByUpdate(const fs::path& folder, const DailyState& state) {
   return true;
 }
 
-// The weekly to start from: l_amat.zip, or loose weekly files (in the folder
-// itself when the update did not write them, else in weekly/); of both, the
-// loose files only when their file time is later than the zip's.
+// The weekly to start from: l_amat.zip, or loose weekly files: those in the
+// folder itself when the update did not write them (a weekly unpacked by
+// hand), else those in weekly/. Of a zip and loose files, the loose files only
+// when their file time is later. Without a daily.state that knows what the
+// update wrote, files in the folder replace weekly/ only when they are newer:
+// the files the update writes carry the file time of their weekly, so they
+// never pass for a newer weekly.
 std::optional<Weekly> FindWeekly(const fs::path& folder, const DailyState& state,
                                  std::vector<std::string>* notes) {
-  std::vector<std::string> zip_notes, loose_notes;
+  std::vector<std::string> zip_notes, in_place_notes, kept_notes;
   std::optional<Weekly> zip = ZipWeekly(folder, &zip_notes);
-  std::optional<Weekly> loose;
-  if (NoneWrittenByUpdate(folder, state)) loose = LooseWeekly(folder, true, &loose_notes);
-  if (!loose) loose = LooseWeekly(folder / kWeeklyFolder, false, &loose_notes);
+  std::optional<Weekly> in_place;
+  if (NoneWrittenByUpdate(folder, state)) in_place = LooseWeekly(folder, true, &in_place_notes);
+  std::optional<Weekly> kept = LooseWeekly(folder / kWeeklyFolder, false, &kept_notes);
+  const bool use_in_place =
+      in_place && (!kept || !state.written.empty() || Later(in_place->mtime, kept->mtime));
+  std::optional<Weekly>& loose = use_in_place ? in_place : kept;
   const bool use_zip = zip && (!loose || !Later(loose->mtime, zip->mtime));
-  std::vector<std::string>& chosen_notes = use_zip ? zip_notes : loose_notes;
+  const std::vector<std::string>& chosen_notes =
+      use_zip ? zip_notes : (use_in_place ? in_place_notes : kept_notes);
   notes->insert(notes->end(), chosen_notes.begin(), chosen_notes.end());
   return use_zip ? zip : loose;
 }
@@ -430,8 +438,9 @@ DailyUpdateResult RunDailyUpdate(const DailyUpdateOptions& options) {
   auto remove_temporaries = [&] {
     for (const fs::path& p : temporaries) fs::remove(p, ec);
   };
-  if (weekly->base.kind == WeeklyBase::Kind::kZip) {
-    // As new as the zip, like an unpacked copy: a newer zip is chosen over them.
+  {
+    // As new as their weekly, like an unpacked copy: a newer zip or a newer
+    // weekly unpacked over them is chosen over them.
     const struct timespec times[2] = {{0, UTIME_OMIT}, weekly->mtime};
     for (const fs::path& p : temporaries) ::utimensat(AT_FDCWD, p.c_str(), times, 0);
   }

@@ -193,6 +193,11 @@ TEST(DailyUpdate, LooseWeeklyFilesMoveIntoWeeklyAndANewOneReplacesThem) {
   EXPECT_EQ(ReadFile(p / "weekly/counts"), counts);
   ExpectModel(p.Loose(), ModelUpdate(weekly, GeneratedDailies(p)));
   EXPECT_EQ(p.Update().status, DailyUpdateStatus::kUpToDate);
+  // Without daily.state the updated files still do not pass for a weekly.
+  fs::remove(p / kDailyStateFile);
+  EXPECT_EQ(p.Update().status, DailyUpdateStatus::kBuilt);
+  EXPECT_TRUE(ReadFile(p / "weekly/EN.dat") == weekly.en);
+  ExpectModel(p.Loose(), ModelUpdate(weekly, GeneratedDailies(p)));
 
   // The next week unpacked by hand: its own files and counts, all four
   // dailies older than it.
