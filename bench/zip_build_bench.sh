@@ -91,7 +91,17 @@ total = time.monotonic() - start
 print("one run from the zip: unpacking %.3f s, build %.3f s, total %.3f s" %
       (unpacked or 0, total - (unpacked or 0), total))
 PY
+# CPU time (user + system), steadier than wall time on a shared machine, and
+# the peak resident memory of the build from the zip.
+cpu() { /usr/bin/time -f "%U %S %M" "$@" 2>&1 >/dev/null | tail -n 1; }
 eval "$clean_zip"
-rss_kb=$( (/usr/bin/time -v "$cli" --dir "$fromzip" build) 2>&1 >/dev/null |
-          sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p')
-echo "peak RSS of the build from the zip: $(( rss_kb / 1024 )) MB"
+read -r zu zs zrss < <(cpu "$cli" --dir "$fromzip" build)
+read -r bu bs _ < <(cpu "$cli" --dir "$fromzip" build)
+eval "$clean_plain"
+read -r uu us _ < <(cpu unzip -q -o "$zip_file" EN.dat AM.dat HD.dat -d "$plain/FCCdatabase")
+python3 -c '
+import sys
+zu, zs, bu, bs, uu, us = map(float, sys.argv[1:])
+print("CPU seconds (user + system): from the zip %.2f, build alone %.2f, so unpacking %.2f;"
+      " unzip %.2f" % (zu + zs, bu + bs, zu + zs - bu - bs, uu + us))' "$zu" "$zs" "$bu" "$bs" "$uu" "$us"
+echo "peak RSS of the build from the zip: $(( zrss / 1024 )) MB"

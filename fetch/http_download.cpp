@@ -402,7 +402,7 @@ AttemptResult Downloader::Attempt(uint64_t offset, bool conditional) {
   curl_easy_setopt(curl_, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl_, CURLOPT_FILETIME, 1L);
   curl_easy_setopt(curl_, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, 64L * 1024);
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(request_.limits.connect_timeout.count()));
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);

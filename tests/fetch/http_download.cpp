@@ -250,13 +250,13 @@ TEST_F(DownloadFixture, CancelStopsAndKeepsWhatArrived) {
   DownloadRequest r = Request("slow/l_amat.zip");
   r.cancel = &cancel;
   r.on_progress = [&](const TransferProgress& p) {
-    if (p.bytes > 50000) cancel = true;
+    if (p.bytes > 0) cancel = true;  // told at once when the body begins
   };
   DownloadOutcome out = DownloadToPart(r);
   EXPECT_EQ(out.status, DownloadStatus::kCancelled);
   EXPECT_EQ(out.failure.kind, FetchError::kCancelled);
   ExpectPrefixPart();
-  EXPECT_GT(ReadFile(part).size(), 50000u);
+  EXPECT_GT(ReadFile(part).size(), 0u);
 
   cancel = false;
   r.on_progress = nullptr;

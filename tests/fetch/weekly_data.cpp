@@ -264,6 +264,11 @@ struct UpdateFixture : FolderFixture {
     MakeWeeklyZip(served / "bad.zip", Week(2), kTestCounts, true);
     FlipByte(served / "bad.zip", MemberDataOffset(served / "bad.zip", "EN.dat") + 99);
     MakeZip(served / "nohd.zip", {{"EN.dat", "x"}, {"AM.dat", "y"}});
+    // Big enough to arrive in many pieces (a stored member of varied bytes).
+    std::map<std::string, std::string> big = Week(2);
+    big["CO.dat"].resize(400000);
+    for (size_t i = 0; i < big["CO.dat"].size(); ++i) big["CO.dat"][i] = char(i * 7919 >> 3);
+    MakeWeeklyZip(served / "big.zip", big, kTestCounts, true);
     server = std::make_unique<TestServer>(served.path());
   }
   WeeklyDownloadResult Download(const std::string& path, const std::atomic<bool>* cancel = nullptr,
@@ -339,16 +344,16 @@ TEST_F(UpdateFixture, FailedDownloadsLeaveTheFolderAsItWas) {
 
   // Cancelled half-way: the .part stays, and the next download resumes it.
   std::atomic<bool> cancel{false};
-  WeeklyDownloadResult r = Download("slow/l_amat.zip", &cancel, [&](const TransferProgress& p) {
+  WeeklyDownloadResult r = Download("slow/big.zip", &cancel, [&](const TransferProgress& p) {
     if (p.bytes > 0) cancel = true;
   });
   EXPECT_EQ(r.status, WeeklyDownloadStatus::kCancelled);
   ASSERT_TRUE(fs::exists(fcc / kWeeklyPartFile));
   cancel = false;
-  r = Download("slow/l_amat.zip", &cancel);
+  r = Download("slow/big.zip", &cancel);
   ASSERT_EQ(r.status, WeeklyDownloadStatus::kInstalled) << r.failure.message;
   EXPECT_TRUE(r.resumed);
-  EXPECT_EQ(ReadFile(zip), ReadFile(served / "l_amat.zip"));
+  EXPECT_EQ(ReadFile(zip), ReadFile(served / "big.zip"));
 }
 
 }  // namespace
