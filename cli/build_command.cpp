@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,7 @@
 #include "core/base/position_index.h"
 #include "core/base/program_folder.h"
 #include "core/importer/create_database.h"
+#include "fetch/weekly_data.h"
 
 namespace tovalin::cli {
 
@@ -80,24 +84,68 @@ class ProgressPrinter : public BuildCallbacks {
   std::string line_;
 };
 
-int RunBuild(const GlobalOptions& options) {
-  ProgramFolder folder(options.dir);
-  if (!FccFilesPresent(folder.FccDir())) {
-    PrintMessage(kFccFilesMissingMessage);
-    return kExitFailure;
-  }
-  ProgressPrinter printer(::isatty(STDERR_FILENO) == 1);
-  int32_t record_count = 0;
-  PositionIndex index;
-  BuildResult result = CreateDatabase(folder.FccDir(), printer, &record_count, &index);
-  return result.ok ? kExitOk : kExitFailure;
+// The unpacking of l_amat.zip before a build: one line, with a percentage
+// rewritten in place on a terminal.
+void PrintUnpackStart(const fetch::BuildSource& source) {
+  std::string line =
+      "Unpacking EN.dat, AM.dat and HD.dat from l_amat.zip dated " + source.date_text;
+  if (source.loose_present) line += " (newer than the unpacked files)";
+  PrintMessage(line);
 }
 
 }  // namespace
 
+std::unique_ptr<BuildCallbacks> MakeBuildPrinter() {
+  return std::make_unique<ProgressPrinter>(::isatty(STDERR_FILENO) == 1);
+}
+
+int RunBuild(const GlobalOptions& options, BuildSummary* summary) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgramFolder folder(options.dir);
+  const fetch::BuildSource source = fetch::ChooseBuildSource(folder.FccDir());
+  if (source.kind == fetch::BuildSourceKind::kNone) {
+    PrintMessage(kFccFilesMissingMessage);
+    return kExitFailure;
+  }
+  const bool live = ::isatty(STDERR_FILENO) == 1;
+  int shown = -1;
+  std::function<void(uint64_t, uint64_t)> on_unpack;
+  if (source.kind == fetch::BuildSourceKind::kZip) {
+    PrintUnpackStart(source);
+    if (live) {
+      on_unpack = [&shown](uint64_t done, uint64_t total) {
+        int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        if (percent == shown) return;
+        shown = percent;
+        std::fprintf(stderr, "\rUnpacking %3d%%%s", percent, percent == 100 ? "\n" : "");
+        std::fflush(stderr);
+      };
+    }
+  }
+  ProgressPrinter printer(live);
+  int32_t record_count = 0;
+  PositionIndex index;
+  BuildResult result =
+      fetch::BuildFromSource(source, printer, &record_count, &index, {}, on_unpack);
+  if (shown >= 0 && shown < 100) std::fputc('\n', stderr);
+  if (summary) {
+    summary->source = source.Name();
+    summary->records = result.written_records;
+    summary->seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return result.ok ? kExitOk : kExitFailure;
+}
+
 void RegisterBuildCommand(CLI::App& app, const GlobalOptions& options, int* exit_code) {
-  app.add_subcommand("build", "Create the database from EN.dat, AM.dat and HD.dat")
-      ->callback([&options, exit_code] { *exit_code = RunBuild(options); });
+  app.add_subcommand("build",
+                     "Create the database from EN.dat, AM.dat and HD.dat (unpacked first from "
+                     "l_amat.zip when it is newer)")
+      ->callback([&options, exit_code] {
+        BuildSummary summary;
+        *exit_code = RunBuild(options, &summary);
+        if (options.format == OutputFormat::kJson) PrintBuildJson(*exit_code, summary);
+      });
 }
 
 }  // namespace tovalin::cli

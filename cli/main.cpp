@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
 
   int exit_code = kExitOk;
   RegisterBuildCommand(app, options, &exit_code);
+  RegisterDownloadCommands(app, options, &exit_code);
   RegisterSearchCommands(app, options, &exit_code);
 
   // The callbacks read the global options, which CLI11 fills during parsing,

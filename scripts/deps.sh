@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache git
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libzip-dev zlib1g-dev unzip zip hyperfine
   qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev pkg-config
   xvfb xauth xdotool xclip imagemagick fp-utils fonts-dejavu-core python3
 )

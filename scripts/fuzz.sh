@@ -24,7 +24,7 @@ cmake --build build/fuzz -j "$(nproc)"
 # The dictionary of each target's input format.
 dictionary_of() {
   case $1 in
-    fuzz_fcc_records | fuzz_line_reader | fuzz_breakout) echo fuzz/dicts/fcc.dict ;;
+    fuzz_fcc_records | fuzz_line_reader | fuzz_breakout | fuzz_daily_records) echo fuzz/dicts/fcc.dict ;;
     fuzz_criteria | fuzz_call_patterns) echo fuzz/dicts/criteria.dict ;;
     fuzz_ini | fuzz_program_files) echo fuzz/dicts/settings.dict ;;
     fuzz_zip_archive) echo fuzz/dicts/zip.dict ;;

@@ -35,6 +35,13 @@ class LicenceGenerator {
   // AM record, free of faults and not followed by a newer licence of the call.
   static bool BuildKeepsCall(const Licence& licence);
 
+  // A call that no licence made so far holds (for licences made elsewhere,
+  // such as the daily files' new ones); draws from `rng`, not from the
+  // generator's own stream.
+  void TakeNewCall(CallShape shape, char digit, Rng& rng, std::string* call) {
+    pool_.TakeNew(shape, digit, rng, call);
+  }
+
  private:
   struct Reissue {
     uint64_t target;  // index of the licence that takes the call again

@@ -9,6 +9,7 @@ namespace tovalin::fccgen {
 
 const char* const kUsage =
     "Usage: fccgen [--licences N] [--seed S] [--out DIR] [--faults] [--print-sample-call]\n"
+    "              [--zip] [--dailies N] [--daily-licences N] [--weekly-date YYYY-MM-DD]\n"
     "\n"
     "Writes a synthetic FCC ULS weekly amateur download (EN.dat, AM.dat, HD.dat) into DIR.\n"
     "The same options always give the same bytes.\n"
@@ -21,6 +22,17 @@ const char* const kUsage =
     "                       '^', line feed and byte 0 in field text, Latin-1 names\n"
     "  --print-sample-call  print an active call sign that a database build keeps; without\n"
     "                       --out no files are written\n"
+    "  --zip                write the weekly as l_amat.zip (EN.dat, AM.dat, HD.dat and a\n"
+    "                       `counts` member with its creation time) instead of loose files\n"
+    "  --dailies N          also write N daily transaction files, 0 to 7 (default 0):\n"
+    "                       l_am_sun.zip ... for the days after the weekly, each created a\n"
+    "                       day after the one before; loose weekly files then get a\n"
+    "                       `counts` file beside them\n"
+    "  --daily-licences N   changes per daily file, 1 to 100000 (default 1000): new\n"
+    "                       licences, address and name changes, renewals, cancellations,\n"
+    "                       expiries, class upgrades, vanity calls, reissued calls\n"
+    "  --weekly-date DATE   the weekly's creation day, YYYY-MM-DD (default 2025-06-29);\n"
+    "                       it is stamped 08:00:10 Eastern time\n"
     "  --help               show this text\n";
 
 namespace {
@@ -43,7 +55,9 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       arg = arg.substr(0, eq);
       has_value = true;
     }
-    const bool takes_value = arg == "--licences" || arg == "--seed" || arg == "--out";
+    const bool takes_value = arg == "--licences" || arg == "--seed" || arg == "--out" ||
+                             arg == "--dailies" || arg == "--daily-licences" ||
+                             arg == "--weekly-date";
     if (takes_value && !has_value) {
       if (i + 1 >= argc) {
         *error = std::string(arg) + " needs a value";
@@ -74,6 +88,27 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       }
       options->out = std::filesystem::path(value);
       options->out_given = true;
+    } else if (arg == "--dailies") {
+      uint64_t n = 0;
+      if (!ParseNumber(value, &n) || n > 7) {
+        *error = "--dailies must be a whole number from 0 to 7, not \"" + std::string(value) + "\"";
+        return false;
+      }
+      options->dailies = static_cast<int>(n);
+    } else if (arg == "--daily-licences") {
+      if (!ParseNumber(value, &options->daily_licences) || options->daily_licences < 1 ||
+          options->daily_licences > 100000) {
+        *error = "--daily-licences must be a whole number from 1 to 100000, not \"" +
+                 std::string(value) + "\"";
+        return false;
+      }
+    } else if (arg == "--weekly-date") {
+      if (!ParseCivilDate(value, &options->weekly_date)) {
+        *error = "--weekly-date must be a date YYYY-MM-DD, not \"" + std::string(value) + "\"";
+        return false;
+      }
+    } else if (arg == "--zip") {
+      options->zip = true;
     } else if (arg == "--faults") {
       options->faults = true;
     } else if (arg == "--print-sample-call") {

@@ -1,5 +1,6 @@
 #include "tools/fccgen/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,6 +27,7 @@ bool OutputFile::Open(const std::filesystem::path& path, std::string* error) {
 }
 
 bool OutputFile::Flush(std::string* error) {
+  line_feeds_ += static_cast<uint64_t>(std::count(buffer_.begin(), buffer_.end(), '\n'));
   errno = 0;
   if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     return Fail("write", error);

@@ -2,6 +2,7 @@
 // A file written through a large buffer: records are appended to Buffer() and
 // the buffer goes to the disk in big blocks.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,9 @@ class OutputFile {
   // Writes what is left and closes the file.
   bool Close(std::string* error);
 
+  // The line feeds written so far (the `counts` member's line count).
+  uint64_t LineFeeds() const { return line_feeds_; }
+
  private:
   static constexpr size_t kBlock = size_t(4) << 20;
 
@@ -35,6 +39,7 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
   std::string buffer_;
+  uint64_t line_feeds_ = 0;
 };
 
 }  // namespace tovalin::fccgen
