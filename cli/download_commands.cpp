@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "cli/output.h"
 #include "cli/daily_update_command.h"
+#include "cli/output.h"
 #include "core/base/program_folder.h"
 #include "fetch/weekly_data.h"
 #include "fetch/weekly_download.h"
