@@ -108,6 +108,14 @@ int RunBuild(const GlobalOptions& options) {
 
 void RegisterBuildCommand(CLI::App& app, const GlobalOptions& options, int* exit_code) {
   app.add_subcommand("build", "Create the database from EN.dat, AM.dat and HD.dat")
+      ->footer(
+          "Reads the FCC files unzipped from l_amat.zip into FCCdatabase/ of the program\n"
+          "folder and writes the database Tovalmaster.dat and its index Recpos.dat beside\n"
+          "them; the progress goes to stderr.\n"
+          "\n"
+          "Examples:\n"
+          "  tovalin-cli build\n"
+          "  tovalin-cli --dir ~/tovalin build")
       ->callback([&options, exit_code] { *exit_code = RunBuild(options); });
 }
 
