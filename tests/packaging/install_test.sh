@@ -59,12 +59,15 @@ for png in "$prefix"/share/icons/hicolor/*x*/apps/$id.png; do
     fail "$png is not a ${size} PNG: $(file -b "$png")"
 done
 
-# Every link of the help's contents page leads to an installed page.
+# The help's contents page links to every page, and every link leads to an
+# installed page.
 help_dir=$prefix/share/tovalin/help
 links=$(grep -o 'href="[^"]*"' "$help_dir/contents.htm" | sed 's/^href="//; s/"$//' | sort -u)
-[ "$(wc -l <<<"$links")" -ge 11 ] || fail "contents.htm links to fewer than the 11 help pages"
 for link in $links; do
   [ -f "$help_dir/${link%%#*}" ] || fail "contents.htm links to $link, which is not installed"
+done
+for page in "$source_dir"/app/help/*.htm; do
+  grep -qx "${page##*/}" <<<"$links" || fail "contents.htm does not link to ${page##*/}"
 done
 
 # tovalin-cli from the prefix: the version of the package, help for each command.
