@@ -141,6 +141,16 @@ void RegisterBuildCommand(CLI::App& app, const GlobalOptions& options, int* exit
   app.add_subcommand("build",
                      "Create the database from EN.dat, AM.dat and HD.dat (unpacked first from "
                      "l_amat.zip when it is newer)")
+      ->footer(
+          "Reads the FCC files in FCCdatabase/ of the program folder (EN.dat, AM.dat and\n"
+          "HD.dat, or l_amat.zip when that is newer: its three files are unpacked first)\n"
+          "and writes the database Tovalmaster.dat and its index Recpos.dat beside them;\n"
+          "the progress goes to stderr. With --format json a one-line summary goes to\n"
+          "stdout.\n"
+          "\n"
+          "Examples:\n"
+          "  tovalin-cli build\n"
+          "  tovalin-cli --dir ~/tovalin --format json build")
       ->callback([&options, exit_code] {
         BuildSummary summary;
         *exit_code = RunBuild(options, &summary);

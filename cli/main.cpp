@@ -21,11 +21,35 @@ int main(int argc, char** argv) {
   std::string dir;
   bool raw = false;
   std::string format = "table";
-  app.add_option("--dir", dir, "The program folder (default: the folder of this executable)");
-  auto* raw_flag = app.add_flag("--raw", raw, "Print accepted database lines unchanged");
-  app.add_option("--format", format, "Output format of found rows")
+  app.set_version_flag("--version", std::string("tovalin-cli ") + TOVALIN_VERSION,
+                       "Print the version and exit");
+  app.add_option("--dir", dir,
+                 "The program folder, which holds FCCdatabase/ (default: the folder of this "
+                 "executable), e.g. --dir ~/tovalin");
+  auto* raw_flag = app.add_flag(
+      "--raw", raw, "Print the accepted database lines unchanged, e.g. --raw lookup W1AW");
+  app.add_option("--format", format,
+                 "Output format of found rows: table (aligned columns, the default) or json, "
+                 "e.g. --format json")
       ->check(CLI::IsMember({"table", "json"}))
       ->excludes(raw_flag);
+  app.footer(
+      "Global options come before the command; 'tovalin-cli COMMAND --help' describes the\n"
+      "options of a command.\n"
+      "\n"
+      "Examples:\n"
+      "  tovalin-cli build                            Create the database from FCCdatabase/\n"
+      "  tovalin-cli lookup W1AW                      Look up one call sign\n"
+      "  tovalin-cli --format json search --name smith --state 'TX;LA'\n"
+      "  tovalin-cli --raw similar W5ABC --exclude 1x2,2x1\n"
+      "  tovalin-cli --dir ~/tovalin lookup k1abc     Use the program folder ~/tovalin\n"
+      "\n"
+      "Exit status:\n"
+      "  0  Found, or built\n"
+      "  1  Nothing found\n"
+      "  2  Invalid input or usage\n"
+      "  3  The database has not been built\n"
+      "  4  A build or input/output failure");
 
   int exit_code = kExitOk;
   RegisterBuildCommand(app, options, &exit_code);
@@ -45,6 +69,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

@@ -27,16 +27,21 @@ struct SearchArgs {
 };
 
 void AddNarrowingOptions(CLI::App* command, SearchArgs* args) {
-  command->add_option("--name", args->boxes.name, "Name criterion");
-  command->add_option("--address", args->boxes.address, "Address criterion");
-  command->add_option("--pobox", args->boxes.po_box, "PO box criterion");
-  command->add_option("--town", args->boxes.town, "Town criterion");
-  command->add_option("--state", args->boxes.state, "State criterion");
-  command->add_option("--zip", args->boxes.zip, "Zip criterion");
-  command->add_option("--class", args->boxes.licence_class, "Licence class criterion");
+  command->add_option("--name", args->boxes.name,
+                      "Name criterion (surname first), e.g. --name 'Bill;William;Gill'");
+  command->add_option("--address", args->boxes.address,
+                      "Street address criterion, e.g. --address 'golf;course'");
+  command->add_option("--pobox", args->boxes.po_box, "PO box criterion, e.g. --pobox 123");
+  command->add_option("--town", args->boxes.town, "Town criterion, e.g. --town 'ger^ville'");
+  command->add_option("--state", args->boxes.state,
+                      "Two-letter state criterion, e.g. --state 'TX;LA'");
+  command->add_option("--zip", args->boxes.zip, "Zip code criterion, e.g. --zip 787");
+  command->add_option("--class", args->boxes.licence_class,
+                      "Licence class criterion, its first letter (E, A, G, T, N, P), "
+                      "e.g. --class 'E;A'");
   command->add_option("--exclude", args->exclude,
                       "Leave out calls of these shapes: a comma-separated list of 1x2, 2x1, "
-                      "2x2, 1x3, 2x3");
+                      "2x2, 1x3, 2x3, e.g. --exclude 1x2,2x1");
 }
 
 // The call-format filters named by --exclude; false for an unknown shape.
@@ -168,24 +173,49 @@ void RegisterSearchCommands(CLI::App& app, const GlobalOptions& options, int* ex
       "lookup",
       "Look up a call sign (W1AW), the calls containing a text (W1*), or the records "
       "containing a text anywhere (SMITH**)");
-  lookup->add_option("TEXT", args->text, "The call sign or pattern")->required();
+  lookup->add_option("TEXT", args->text, "The call sign or pattern, e.g. W1AW, 'W1*', 'SMITH**'")
+      ->required();
+  lookup->footer(
+      "Examples:\n"
+      "  tovalin-cli lookup W1AW                      The licensee of W1AW\n"
+      "  tovalin-cli lookup 'W1*'                     Every call containing W1\n"
+      "  tovalin-cli lookup 'SMITH**'                 Every record containing SMITH\n"
+      "  tovalin-cli --format json lookup k1abc       The record as JSON");
   lookup->callback([&options, exit_code, args] { *exit_code = RunLookupCommand(options, *args); });
 
   CLI::App* search = app.add_subcommand(
       "search",
       "Advanced search: every record that passes all given criteria (';' or, '^' and; "
       "--call may hold one '?' for a missed character)");
-  search->add_option("--call", args->boxes.call, "Call criterion, or a pattern such as WA5?AZ");
+  search->add_option("--call", args->boxes.call,
+                     "Call criterion, e.g. --call 5, or a call with one missed character, "
+                     "e.g. --call 'WA5?AZ'");
   AddNarrowingOptions(search, args.get());
   search->add_flag("--first-letter", args->first_letter,
-                   "--name gives the first letter of the given name");
+                   "--name gives the first letter of the given name, e.g. --name J "
+                   "--first-letter");
+  search->footer(
+      "A criterion matches when its text occurs anywhere in the field, in any letter case;\n"
+      "';' means or, '^' means and. Every given criterion must match.\n"
+      "\n"
+      "Examples:\n"
+      "  tovalin-cli search --state VT --class E      Extra class licensees in Vermont\n"
+      "  tovalin-cli search --name smith --state 'TX;LA'\n"
+      "  tovalin-cli search --call 'WA5?AZ'           Calls WA5 + one character + AZ\n"
+      "  tovalin-cli search --name J --first-letter --town 'ger^ville'\n"
+      "  tovalin-cli search --zip 787 --exclude 1x3,2x3");
   search->callback([&options, exit_code, args] { *exit_code = RunSearchCommand(options, *args); });
 
   CLI::App* similar = app.add_subcommand(
       "similar",
       "Calls of the same length and digit whose letters differ only within letter groups");
-  similar->add_option("CALL", args->text, "The call sign")->required();
+  similar->add_option("CALL", args->text, "The call sign, e.g. W5ABC")->required();
   AddNarrowingOptions(similar, args.get());
+  similar->footer(
+      "Examples:\n"
+      "  tovalin-cli similar W5ABC                    W5ABC, W5JCD, W5KEB, ...\n"
+      "  tovalin-cli similar KA5XYZ --state TX        Only those in Texas\n"
+      "  tovalin-cli --raw similar W5ABC --exclude 1x2,2x1");
   similar->callback(
       [&options, exit_code, args] { *exit_code = RunSimilarCommand(options, *args); });
 }
