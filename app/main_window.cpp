@@ -22,6 +22,7 @@
 #include "app/help_launcher.h"
 #include "app/latin1.h"
 #include "app/result_grid_view.h"
+#include "core/base/database_switch.h"
 #include "grid/grid_model.h"
 #include "settings/system_files.h"
 #include "widgets/global_hot_key.h"
@@ -79,6 +80,9 @@ void MainWindow::LoadStartState() {
     ShowError(QString::fromStdString(error));
   }
 
+  // A switch to a new database that a killed build left pending is finished
+  // before the index is read.
+  if (!FinishPendingSwitch(folder_.FccDir(), &error)) ShowError(QString::fromStdString(error));
   // Before the first build there is no index: that is not an error.
   if (!index_.Load(&error) && IsDatabaseBuilt(folder_.Database()))
     ShowError(QString::fromStdString(error));

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/base/database_switch.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 #include "core/search/advanced_search.h"
@@ -88,10 +89,16 @@ int Finish(const ScanResult& result, RowWriter& writer, std::string_view not_fou
 
 // Runs `scan(folder, sink)` over the built database, prints the lines it
 // accepts, and turns its end into the exit code; a database not built yet is
-// only reported.
+// only reported. A switch to a new database that a killed build left pending
+// is finished first.
 template <class Scan>
 int PrintScan(const GlobalOptions& options, std::string_view not_found, Scan&& scan) {
   ProgramFolder folder(options.dir);
+  std::string switch_error;
+  if (!FinishPendingSwitch(folder.FccDir(), &switch_error)) {
+    PrintMessage(switch_error);
+    return kExitFailure;
+  }
   if (!IsDatabaseBuilt(folder.Database())) {
     PrintMessage(kWarningNotBuilt);
     return kExitNotBuilt;

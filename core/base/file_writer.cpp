@@ -24,6 +24,12 @@ bool OpenFd(int* fd, const std::filesystem::path& path, int flags, std::string* 
   }
   return true;
 }
+
+// The folder that holds a file: "." for a bare file name.
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
 }  // namespace
 
 void FileWriter::FailWritesAfter(std::optional<uint64_t> bytes) {
@@ -125,7 +131,34 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view t
     if (ec && error) *error = "Cannot replace file " + path.string() + ": " + ec.message();
     ok = !ec;
   }
-  if (!ok) std::filesystem::remove(temp, ec);
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::string sync_error;
+  if (sync && !SyncFolder(FolderOf(path), &sync_error)) {
+    // The new text is in place; only its durability is in doubt.
+    if (error) *error = sync_error;
+    return false;
+  }
+  return true;
+}
+
+bool SyncFile(const std::filesystem::path& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok && error) *error = "Cannot write file " + path.string() + ": " + std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+bool SyncFolder(const std::filesystem::path& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok && error) {
+    *error = "Cannot write folder " + folder.string() + ": " + std::strerror(errno);
+  }
+  if (fd >= 0) ::close(fd);
   return ok;
 }
 

@@ -51,10 +51,19 @@ class FileWriter {
   std::string error_;
 };
 
-// Writes a whole small file through "<path>.tmp" (flushed to the disk unless
-// sync is false) and a rename, so the old file stays whole when anything
-// fails; the temporary file is then removed. On failure returns false with
-// *error naming the cause.
+// Flushes a written file to the disk. On failure returns false with *error set
+// to "Cannot write file <path>: <cause>".
+bool SyncFile(const std::filesystem::path& path, std::string* error);
+// Flushes a folder's entries (the names created, renamed or removed in it) to
+// the disk, so that a rename survives a power cut. On failure returns false
+// with *error set to "Cannot write folder <path>: <cause>".
+bool SyncFolder(const std::filesystem::path& folder, std::string* error);
+
+// Writes a whole small file through "<path>.tmp" and a rename, so the old file
+// stays whole when anything fails; the temporary file is then removed. Unless
+// sync is false, the file is flushed to the disk before the rename and its
+// folder after it, so that after a power cut the file holds the old text or
+// the new one. On failure returns false with *error naming the cause.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view text,
                            std::string* error, bool sync = true);
 

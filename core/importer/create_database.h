@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/base/database_switch.h"
 #include "core/base/position_index.h"
 #include "core/importer/build_callbacks.h"
 
@@ -23,20 +25,22 @@ struct BuildResult {
 };
 
 struct BuildOptions {
-  // Flush the new Tovalmaster.dat and Recpos.dat to the disk before they
-  // replace the old pair. Off by default: the rename alone keeps a killed or
-  // failed build from touching the old pair, and ext4 (auto_da_alloc) writes a
-  // file replaced by rename before the rename itself; the flush costs about a
-  // fifth of a full-size build.
-  bool sync_to_disk = false;
+  // Flush the new pair and the folder to the disk around the switch to the new
+  // pair, so that a power cut leaves the old pair or the new one
+  // (core/base/database_switch.h).
+  bool sync_to_disk = true;
+  // Test seam: stops the switch to the new pair after a step, leaving the
+  // folder as a process killed at that instant would (see SwitchOptions).
+  std::function<bool(SwitchStep)> stop_after_switch_step;
 };
 
 // Runs the build over the FCC files in `fcc_folder` (the program folder plus
 // FCCdatabase), reporting through `callbacks`.
 //
-// The new Tovalmaster.dat and Recpos.dat are written beside the old ones under
-// temporary names and renamed into place, one right after the other, only
-// when both are complete. On success *record_count and *position_index (either
+// A switch that a killed build left pending is finished first. The new
+// Tovalmaster.dat and Recpos.dat are written beside the old ones under
+// temporary names and put in place of the old pair as one, only when both are
+// complete (core/base/database_switch.h). On success *record_count and *position_index (either
 // may be null) receive the new RecordCount and the reloaded index. On failure
 // OnFatalError has been called, the result holds the same message and kind,
 // *record_count and *position_index are unchanged, the previous pair is

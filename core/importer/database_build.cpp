@@ -28,6 +28,10 @@ BuildResult DatabaseBuild::Run(int32_t* record_count, PositionIndex* position_in
 }
 
 bool DatabaseBuild::CheckInputs() {
+  // A switch to a new pair that a killed build left pending is finished
+  // before its new files could be overwritten.
+  std::string switch_error;
+  if (!FinishPendingSwitch(folder_, &switch_error)) return Fail(switch_error);
   // Every input must open before anything is written.
   for (const char* name : {kEnFile, kAmFile, kHdFile}) {
     LineReader probe;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/database_switch.h"
 #include "core/base/file_writer.h"
 #include "core/base/line_reader.h"
 #include "core/base/position_index.h"
@@ -22,11 +23,6 @@
 #include "core/importer/header_list.h"
 
 namespace tovalin {
-
-// Names of the new database pair while it is written; renamed into place when
-// both are complete.
-inline constexpr const char* kNewTovalmasterFile = "Tovalmaster.dat.new";
-inline constexpr const char* kNewRecposFile = "Recpos.dat.new";
 
 class DatabaseBuild {
  public:
@@ -56,7 +52,8 @@ class DatabaseBuild {
   bool WriteDatabaseWithoutDuplicates();
   // The index lines into the new Recpos.dat.
   bool WriteIndex();
-  // Renames the new pair over the old one and writes the offset sidecar.
+  // Puts the new pair in place of the old one as one and writes the offset
+  // sidecar.
   bool ReplaceDatabase();
 
   // Records the failure, reports it, and returns false.

@@ -2,10 +2,6 @@
 // each record its sort header, sort, keep one record per call sign in the new
 // Tovalmaster.dat, write its position index Recpos.dat, and put the new pair
 // in place of the old one.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,24 +17,6 @@
 namespace tovalin {
 
 namespace {
-
-bool RenameInto(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::string* error) {
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (ec) *error = "Cannot replace file " + to.string() + ": " + ec.message();
-  return !ec;
-}
-
-// Flushes a written file to the disk, so that it is whole before it replaces
-// the old one even after a power cut.
-bool SyncFile(const std::filesystem::path& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && ::fsync(fd) == 0;
-  if (!ok) *error = "Cannot write file " + path.string() + ": " + std::strerror(errno);
-  if (fd >= 0) ::close(fd);
-  return ok;
-}
 
 // Reports the share of `done` in `total` as a whole percentage.
 void ReportShare(BuildCallbacks& callbacks, size_t done, size_t total) {
@@ -134,14 +112,21 @@ bool DatabaseBuild::ReplaceDatabase() {
   // The intermediate files are emptied first, so that their pages need not
   // reach the disk with the new pair.
   if (!TruncateIntermediates(&error)) return Fail(error);
-  if (options_.sync_to_disk &&
-      (!SyncFile(Path(kNewTovalmasterFile), &error) || !SyncFile(Path(kNewRecposFile), &error))) {
-    return Fail(error);
-  }
-  // The folder holds a whole old pair until here and a whole new pair after.
-  if (!RenameInto(Path(kNewTovalmasterFile), Path(kTovalmasterFile), &error) ||
-      !RenameInto(Path(kNewRecposFile), Path(kRecposFile), &error)) {
-    return Fail(error);
+  SwitchOptions switch_options;
+  switch_options.sync = options_.sync_to_disk;
+  switch_options.stop_after = options_.stop_after_switch_step;
+  switch (InstallDatabasePair(folder_, switch_options, &error)) {
+    case SwitchOutcome::kDone:
+      break;
+    case SwitchOutcome::kStopped:
+      return false;  // as if killed: nothing is cleaned up or reported
+    case SwitchOutcome::kFailed:
+      return Fail(error);
+    case SwitchOutcome::kPending:
+      // The marker names the new files: they stay for the next start, which
+      // completes the switch.
+      writing_ = false;
+      return Fail(error);
   }
   // The byte offsets of the index lines, for one-shot lookups. It is a cache:
   // a lookup that finds it missing or stale makes it again, so a failure to

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/base/database_switch.h"
 #include "core/base/file_writer.h"
 #include "core/importer/create_database.h"
 #include "tests/core/importer_test_support.h"
@@ -55,7 +56,9 @@ TEST_F(FullDisk, EveryFailingWriteKeepsThePreviousPair) {
   // the smallest n that fits is found, and one byte less must fail in the last
   // file written: so every file the build writes meets the full disk.
   std::set<std::string> failed_files;
+  std::string last_failed_file;
   auto attempt = [&](uint64_t n) {
+    last_failed_file.clear();
     SCOPED_TRACE("bytes before the disk is full: " + std::to_string(n));
     FileWriter::FailWritesAfter(n);
     RecordingCallbacks callbacks;
@@ -82,8 +85,9 @@ TEST_F(FullDisk, EveryFailingWriteKeepsThePreviousPair) {
     size_t at = result.message.find(temp.path().string());
     size_t end = result.message.find(": No space");
     if (at != std::string::npos && end != std::string::npos) {
-      failed_files.insert(
-          std::filesystem::path(result.message.substr(at, end - at)).filename().string());
+      last_failed_file =
+          std::filesystem::path(result.message.substr(at, end - at)).filename().string();
+      failed_files.insert(last_failed_file);
     }
     return false;
   };
@@ -98,9 +102,20 @@ TEST_F(FullDisk, EveryFailingWriteKeepsThePreviousPair) {
     (attempt(mid) ? fits : fails) = mid;
   }
   EXPECT_FALSE(attempt(fits - 1));
+  // The last file written is the switch's marker; the smallest disk that
+  // fails there, less one byte, fails in the file written before it.
+  const std::string marker_temp = std::string(kSwitchMarkerFile) + ".tmp";
+  EXPECT_EQ(last_failed_file, marker_temp);
+  uint64_t before_marker = 0, at_marker = fits - 1;
+  while (at_marker - before_marker > 1) {
+    uint64_t mid = before_marker + (at_marker - before_marker) / 2;
+    attempt(mid);
+    (last_failed_file == marker_temp ? at_marker : before_marker) = mid;
+  }
+  EXPECT_FALSE(attempt(before_marker));
   EXPECT_EQ(failed_files,
             (std::set<std::string>{"Errors.dat", "ENtemp.dat", "AMtemp.dat", "CDtemp.dat",
-                                   "Tovalmaster.dat.new", "Recpos.dat.new"}));
+                                   "Tovalmaster.dat.new", "Recpos.dat.new", marker_temp}));
   EXPECT_TRUE(attempt(fits));
   BuildCallbacks quiet;
   ASSERT_TRUE(CreateDatabase(temp.path(), quiet, nullptr, nullptr).ok);
@@ -142,6 +157,9 @@ TEST(KilledBuild, PreviousOrCompleteNewPairAfterSigkill) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     SCOPED_TRACE("trial " + std::to_string(trial) + ", killed after " +
                  std::to_string(delay.count()) + " us");
+    // The next start finishes a switch that the kill left pending.
+    std::string error;
+    ASSERT_TRUE(FinishPendingSwitch(temp.path(), &error)) << error;
     Pair now = ReadPair(temp.path());
     if (WIFSIGNALED(status)) {
       ++killed_early;
