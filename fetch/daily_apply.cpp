@@ -212,7 +212,7 @@ void RunTypeJob(WeeklyInput& input, TypeJob* job, std::atomic<uint64_t>* progres
   };
   auto finish = [&](RecordMerge& merge) {
     merge.Finish();
-    const bool written = out.Close();
+    const bool written = out.Sync() && out.Close();
     if (!written) {
       job->failure = {IsDiskFull(out.error()) ? FetchError::kDiskFull : FetchError::kFileError,
                       WriteErrorMessage(job->output, out.error())};

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
 #include "fetch/daily_state.h"
 #include "fetch/output_file.h"
@@ -474,6 +475,8 @@ DailyUpdateResult RunDailyUpdate(const DailyUpdateOptions& options) {
   for (size_t t = 0; t < 3; ++t) {
     if (!Rename(temporaries[t], folder / kFccNames[t], &failure)) return fail(failure);
   }
+  std::string sync_error;
+  SyncFolder(folder, &sync_error);  // the renames reach the disk with the folder's entries
   // Only the files now in place stay recorded.
   next.written.clear();
   for (const char* name : kFccNames) {

@@ -77,6 +77,12 @@ bool OutputFile::SetModificationTime(const struct timespec& when) {
   return true;
 }
 
+bool OutputFile::Sync() {
+  if (fd_ < 0 || error_ != 0) return false;
+  if (::fsync(fd_) != 0) error_ = errno;
+  return error_ == 0;
+}
+
 bool OutputFile::Close() {
   if (fd_ < 0) return error_ == 0;
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
@@ -97,7 +103,8 @@ bool ReplaceSmallFile(const std::filesystem::path& path, const std::string& text
   std::filesystem::path temp = path;
   temp += ".tmp";
   OutputFile file;
-  bool ok = file.Open(temp, OutputFile::Mode::kTruncate) && file.Write(text.data(), text.size());
+  bool ok = file.Open(temp, OutputFile::Mode::kTruncate) && file.Write(text.data(), text.size()) &&
+            file.Sync();
   ok = file.Close() && ok;
   int err = file.error();
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -107,8 +114,15 @@ bool ReplaceSmallFile(const std::filesystem::path& path, const std::string& text
   if (!ok) {
     ::unlink(temp.c_str());
     if (error) *error = err;
+    return false;
   }
-  return ok;
+  // The rename itself reaches the disk with the folder's entries.
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int sync_error = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+  if (fd >= 0) ::close(fd);
+  if (sync_error != 0 && error) *error = sync_error;
+  return sync_error == 0;
 }
 
 }  // namespace tovalin::fetch

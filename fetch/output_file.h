@@ -26,6 +26,9 @@ class OutputFile {
   bool Write(const void* data, size_t size);
   // Gives the open file this modification time (seconds and nanoseconds).
   bool SetModificationTime(const struct timespec& when);
+  // Flushes what was written to the disk (before a rename puts the file in
+  // place, so that a power cut cannot leave it short).
+  bool Sync();
   // Closes the file; false when it or any earlier step failed.
   bool Close();
 
@@ -52,8 +55,8 @@ std::string WriteErrorMessage(const std::filesystem::path& path, int error);
 // True for the errno values that mean the disk (or the user's quota) is full.
 bool IsDiskFull(int error);
 
-// Writes a whole small file through "<path>.tmp" and a rename, so the old file
-// stays whole when anything fails.
+// Writes a whole small file through "<path>.tmp" and a rename, flushed to the
+// disk with its folder, so the old file stays whole when anything fails.
 bool ReplaceSmallFile(const std::filesystem::path& path, const std::string& text, int* error);
 
 }  // namespace tovalin::fetch

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/file_writer.h"
 #include "core/base/program_folder.h"
 #include "fetch/counts_date.h"
 #include "fetch/output_file.h"
@@ -266,6 +267,9 @@ bool WeeklyUnpack::Unpack(const std::filesystem::path& zip,
     }
   }
   replaced_ = true;
+  // The renames reach the disk with the folder's entries.
+  std::string sync_error;
+  SyncFolder(folder_, &sync_error);
   return true;
 }
 
@@ -310,8 +314,19 @@ bool InstallDownloadedZip(const std::filesystem::path& fcc_folder, FetchFailure*
   }
   if (!CheckAllMembers(part, &f)) return reject(f);
   const std::filesystem::path zip = fcc_folder / kWeeklyZipFile;
+  // Flushed before and after the rename: after a power cut the folder holds
+  // the whole new zip or the previous one.
+  std::string sync_error;
+  if (!SyncFile(part, &sync_error)) {
+    if (failure) *failure = {FetchError::kFileError, sync_error};
+    return false;
+  }
   if (::rename(part.c_str(), zip.c_str()) != 0) {
     if (failure) *failure = FileFailure(zip, errno);
+    return false;
+  }
+  if (!SyncFolder(fcc_folder, &sync_error)) {
+    if (failure) *failure = {FetchError::kFileError, sync_error};
     return false;
   }
   return true;

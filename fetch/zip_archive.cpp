@@ -326,7 +326,7 @@ bool ExtractMembers(const std::filesystem::path& zip_path, const std::vector<Ext
                        return true;
                      },
                      &job_failure) &&
-                 out.SetModificationTime(mtime) && out.Close()) {
+                 out.SetModificationTime(mtime) && out.Sync() && out.Close()) {
         // complete
       } else if (!job_failure.failed() && out.error() != 0) {
         job_failure = {IsDiskFull(out.error()) ? FetchError::kDiskFull : FetchError::kFileError,

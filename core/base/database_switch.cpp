@@ -62,8 +62,7 @@ bool CompleteSwitch(const std::filesystem::path& folder, const SwitchOptions& op
   }
   if (stop(SwitchStep::kDatabaseRenamed)) return true;
   if (!RenameIfPresent(folder / kSwitchRenames[1].from, folder / kSwitchRenames[1].to, error) ||
-      !RemoveIfPresent(folder / kOffsetSidecarFile, error) ||
-      (options.sync && !SyncFolder(folder, error))) {
+      !RemoveIfPresent(folder / kOffsetSidecarFile, error) || !SyncFolder(folder, error)) {
     return false;
   }
   if (stop(SwitchStep::kIndexRenamed)) return true;
@@ -79,15 +78,15 @@ bool CompleteSwitch(const std::filesystem::path& folder, const SwitchOptions& op
 SwitchOutcome InstallDatabasePair(const std::filesystem::path& fcc_folder,
                                   const SwitchOptions& options, std::string* error) {
   auto stop = [&](SwitchStep step) { return options.stop_after && options.stop_after(step); };
-  if (options.sync && (!SyncFile(fcc_folder / kNewTovalmasterFile, error) ||
-                       !SyncFile(fcc_folder / kNewRecposFile, error))) {
+  if (!SyncFile(fcc_folder / kNewTovalmasterFile, error) ||
+      !SyncFile(fcc_folder / kNewRecposFile, error)) {
     return SwitchOutcome::kFailed;
   }
   if (stop(SwitchStep::kNewFilesFlushed)) return SwitchOutcome::kStopped;
   // The marker goes in through a temporary file and a rename, flushed with its
   // folder: it is either absent or whole, and present only after both new
   // files are on the disk.
-  if (!ReplaceFileAtomically(fcc_folder / kSwitchMarkerFile, MarkerText(), error, options.sync)) {
+  if (!ReplaceFileAtomically(fcc_folder / kSwitchMarkerFile, MarkerText(), error)) {
     return SwitchOutcome::kFailed;
   }
   if (stop(SwitchStep::kMarkerWritten)) return SwitchOutcome::kStopped;

@@ -38,10 +38,6 @@ enum class SwitchStep {
 };
 
 struct SwitchOptions {
-  // Flush files and the folder to the disk at each step (the default). Off,
-  // the order of the steps still protects against a killed process, but not
-  // against a power cut.
-  bool sync = true;
   // Test seam: called after each step; returning true stops the switch right
   // there, leaving the folder as a process killed at that instant would.
   std::function<bool(SwitchStep)> stop_after;

@@ -25,10 +25,6 @@ struct BuildResult {
 };
 
 struct BuildOptions {
-  // Flush the new pair and the folder to the disk around the switch to the new
-  // pair, so that a power cut leaves the old pair or the new one
-  // (core/base/database_switch.h).
-  bool sync_to_disk = true;
   // Test seam: stops the switch to the new pair after a step, leaving the
   // folder as a process killed at that instant would (see SwitchOptions).
   std::function<bool(SwitchStep)> stop_after_switch_step;
@@ -40,11 +36,12 @@ struct BuildOptions {
 // A switch that a killed build left pending is finished first. The new
 // Tovalmaster.dat and Recpos.dat are written beside the old ones under
 // temporary names and put in place of the old pair as one, only when both are
-// complete (core/base/database_switch.h). On success *record_count and *position_index (either
-// may be null) receive the new RecordCount and the reloaded index. On failure
-// OnFatalError has been called, the result holds the same message and kind,
-// *record_count and *position_index are unchanged, the previous pair is
-// untouched and the temporary files are removed.
+// complete, flushed to the disk with their folder, so that neither a kill nor
+// a power cut can leave one file of each pair (core/base/database_switch.h). On success
+// *record_count and *position_index (either may be null) receive the new RecordCount and the
+// reloaded index. On failure OnFatalError has been called, the result holds the same message and
+// kind, *record_count and *position_index are unchanged, the previous pair is untouched and the
+// temporary files are removed.
 BuildResult CreateDatabase(const std::filesystem::path& fcc_folder, BuildCallbacks& callbacks,
                            int32_t* record_count, PositionIndex* position_index,
                            const BuildOptions& options = {});

@@ -113,7 +113,6 @@ bool DatabaseBuild::ReplaceDatabase() {
   // reach the disk with the new pair.
   if (!TruncateIntermediates(&error)) return Fail(error);
   SwitchOptions switch_options;
-  switch_options.sync = options_.sync_to_disk;
   switch_options.stop_after = options_.stop_after_switch_step;
   switch (InstallDatabasePair(folder_, switch_options, &error)) {
     case SwitchOutcome::kDone:

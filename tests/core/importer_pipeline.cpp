@@ -95,10 +95,8 @@ TEST(CreateDatabase, SecondBuildGivesTheSameFiles) {
   std::string master = ReadFile(temp / "Tovalmaster.dat");
   std::string recpos = ReadFile(temp / "Recpos.dat");
   std::string errors = ReadFile(temp / "Errors.dat");
-  // The second build also flushes the new pair to the disk before the rename.
-  BuildOptions options;
-  options.sync_to_disk = true;
-  ASSERT_TRUE(CreateDatabase(temp.path(), quiet, nullptr, nullptr, options).ok);
+  // A second build over the first gives the same files.
+  ASSERT_TRUE(CreateDatabase(temp.path(), quiet, nullptr, nullptr).ok);
   EXPECT_EQ(ReadFile(temp / "Tovalmaster.dat"), master);
   EXPECT_EQ(ReadFile(temp / "Recpos.dat"), recpos);
   EXPECT_EQ(ReadFile(temp / "Errors.dat"), errors);
