@@ -27,11 +27,16 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// A folder of this process's own, in memory where the system has a tmpfs at
+// /dev/shm: the settings files are flushed to the disk as they are written,
+// which on a real disk would cost more than everything else an input does.
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("tovalin_fuzz_files_" + std::to_string(::getpid()));
-    return path;
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+    return base / ("tovalin_fuzz_files_" + std::to_string(::getpid()));
   }();
   return folder;
 }
