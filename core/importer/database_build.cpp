@@ -27,12 +27,31 @@ BuildResult DatabaseBuild::Run(int32_t* record_count, PositionIndex* position_in
   return result_;
 }
 
+namespace {
+
+// How much of each FCC file is looked at before the build starts.
+constexpr uint64_t kProbeBytes = 64 * 1024;
+
+}  // namespace
+
 bool DatabaseBuild::CheckInputs() {
-  // Every input must open before anything is written.
+  // Every input must open before anything is written, and begin as a text
+  // file: a binary file (a byte 0, which no FCC text holds) or a line over
+  // the reader's limit ends the build here with its name and line, instead of
+  // in the merge with a screenful of its bytes.
   for (const char* name : {kEnFile, kAmFile, kHdFile}) {
     LineReader probe;
     std::string error;
     if (!probe.Open(Path(name), &error)) return Fail(error);
+    std::string_view line;
+    for (uint64_t number = 1; probe.LineStart() < kProbeBytes && probe.Next(&line); ++number) {
+      if (line.find('\0') != std::string_view::npos) {
+        return Fail("Cannot read file " + Path(name).string() + ": line " + std::to_string(number) +
+                    " holds a byte 0, so it is no FCC text file (EN.dat, AM.dat and HD.dat come "
+                    "from the FCC's l_amat.zip)");
+      }
+    }
+    if (probe.Failed()) return Fail(probe.Error());
   }
   writing_ = true;
   return true;
