@@ -40,10 +40,11 @@ base=$work/base
 mkdir -p "$base/FCCdatabase"
 "$fccgen" --licences "$licences" --seed 1 --zip --dailies 2 --out "$base/FCCdatabase" >/dev/null
 mkdir -p "$work/zips"
-mv "$base/FCCdatabase"/l_am_*.zip "$work/zips/" 2>/dev/null
-mv "$base/FCCdatabase/l_amat.zip" "$work/zips/"
-(cd "$base/FCCdatabase" && rm -f counts)
+mv "$base/FCCdatabase"/l_am_*.zip "$work/zips/"
+# built from the zip (unpacked first), which then goes: the base holds the
+# loose files and the database
 "$cli" --dir "$base" build >/dev/null 2>&1 || { echo "the base build failed" >&2; exit 1; }
+mv "$base/FCCdatabase/l_amat.zip" "$work/zips/"
 call=$(sed -n '1000p' "$base/FCCdatabase/Tovalmaster.dat" | cut -d'^' -f1)
 
 kept_files="Tovalmaster.dat Recpos.dat EN.dat AM.dat HD.dat"
@@ -70,14 +71,21 @@ run() {
   /usr/bin/time -f '%e %M' -o "$work/time" "$cli" --dir "$dir" "$@" >"$work/out" 2>"$work/err"
   local code=$?
   after=$(sums "$dir")
-  [ "$before" = "$after" ] && kept=yes || kept=changed
-  # the last line that says something: the message, not the progress
-  message=$(tr '\r' '\n' <"$work/err" | grep -v '^\[Process\|^Unpacking\|^$' | head -c 100000 |
-    LC_ALL=C tr -c '[:print:]\n' '?' | tail -n 3 | paste -sd ' ' | cut -c1-230)
+  if [ "$before" = "$after" ]; then
+    kept=yes
+  else
+    kept="changed: $(diff <(echo "$before") <(echo "$after") | sed -n 's/^[<>] [0-9a-f]*  //p' |
+      sort -u | paste -sd ' ')"
+  fi
+  # what the tool said, less its progress lines
+  message=$(tr '\r' '\n' <"$work/err" |
+    grep -v '^\[Process\|^Unpacking\|^Downloading\|^Checking\|^$\|bad records in FCC' |
+    grep -e "${pick:-.}" | head -c 100000 | LC_ALL=C tr -c '[:print:]\n' '?' | tail -n 4 |
+    paste -sd ' ' | cut -c1-300)
   [ -z "$message" ] && message="($(wc -l <"$work/out") lines on stdout)"
   local args="$*"
   [ ${#args} -gt 60 ] && args="${args:0:57}..."
-  read -r seconds kb <"$work/time"
+  read -r seconds kb < <(tail -n 1 "$work/time")
   [ "$code" -gt 128 ] && message="KILLED BY SIGNAL $((code - 128)): $message"
   printf '| %s | `%s` | %s | %s | %s | %s | %s |\n' "$name" "$args" "$code" \
     "${message//|/\\|}" "$kept" "$seconds" "$((kb / 1024))"
@@ -118,6 +126,12 @@ sed -i "s/^$key^[0-9]*\r\$/$key^99999999\r/" "$d/FCCdatabase/Recpos.dat"
 rm -f "$d/FCCdatabase/Recpos.idx"
 run "Recpos.dat that points past the end" "$d" lookup "$call"
 
+d=$(fresh huge_recpos)
+head -c $((2 << 30)) /dev/zero | tr '\0' 'x' >"$d/FCCdatabase/Recpos.dat"
+rm -f "$d/FCCdatabase/Recpos.idx"
+run "Recpos.dat of one 2 GB line" "$d" lookup "$call"
+rm -rf "$d"
+
 d=$(fresh unsorted)
 shuf --random-source=<(yes) "$base/FCCdatabase/Tovalmaster.dat" >"$d/FCCdatabase/Tovalmaster.dat"
 rm -f "$d/FCCdatabase/Recpos.idx"
@@ -153,7 +167,7 @@ else
 fi
 
 d=$(fresh file_size_limit)
-(ulimit -f 20000 && run "file size limit (ulimit -f: 20 MB)" "$d" build)
+(ulimit -f 5000 && run "file size limit (ulimit -f: 5 MB)" "$d" build)
 
 # --- criteria
 d=$(fresh criteria)
@@ -254,9 +268,21 @@ if [ $is_root -eq 1 ] && command -v python3 >/dev/null; then
   done
   mkdir -p "$work/hostile/good"
   cp "$work/zips/l_amat.zip" "$work/hostile/good/"
+  # a download onto a disk with 1 MB to spare
+  d=$work/case_download_full
+  mkdir -p "$d/FCCdatabase"
+  size=$(du -sm "$base/FCCdatabase" | cut -f1)
+  mount -t tmpfs -o size=$((size + 1))m tovalin_dfull "$d/FCCdatabase" && mounts+=("$d/FCCdatabase")
+  cp -a "$base/FCCdatabase/." "$d/FCCdatabase/"
+  run "full disk during the download of l_amat.zip (tmpfs, 1 MB free)" "$d" update --url \
+    "http://127.0.0.1:$port/good/l_amat.zip"
+  umount "$d/FCCdatabase"
   d=$(fresh daily_bomb)
-  run "downloaded daily zip bomb (1 GiB of zeros)" "$d" update --url \
+  kept_files="Tovalmaster.dat Recpos.dat EN.dat AM.dat HD.dat"
+  pick="l_am_mon\|current\|FCC data"
+  run "downloaded daily zip bomb (1 GiB of zeros), beside a good weekly" "$d" update --url \
     "http://127.0.0.1:$port/good/l_amat.zip" --daily --daily-url "http://127.0.0.1:$port/daily"
+  pick=
   kept_files="Tovalmaster.dat Recpos.dat EN.dat AM.dat HD.dat"
   kill "$server_pid"
   server_pid=

@@ -35,20 +35,24 @@ constexpr uint64_t kProbeBytes = 64 * 1024;
 }  // namespace
 
 bool DatabaseBuild::CheckInputs() {
-  // Every input must open before anything is written, and begin as a text
-  // file: a binary file (a byte 0, which no FCC text holds) or a line over
-  // the reader's limit ends the build here with its name and line, instead of
-  // in the merge with a screenful of its bytes.
+  // Every input must open before anything is written, and look like the
+  // FCC's text file of its name: its first line a record of its type ("EN|"
+  // in EN.dat), and no line over the reader's limit in its first 64 KiB. A
+  // binary or foreign file (another FCC file, a web page) ends the build here
+  // with its name, instead of in the merge with a screenful of its bytes. An
+  // empty file passes (it holds no records); the bytes of the records
+  // themselves are not judged.
   for (const char* name : {kEnFile, kAmFile, kHdFile}) {
     LineReader probe;
     std::string error;
     if (!probe.Open(Path(name), &error)) return Fail(error);
+    const std::string type = std::string(name, 2) + "|";
     std::string_view line;
-    for (uint64_t number = 1; probe.LineStart() < kProbeBytes && probe.Next(&line); ++number) {
-      if (line.find('\0') != std::string_view::npos) {
-        return Fail("Cannot read file " + Path(name).string() + ": line " + std::to_string(number) +
-                    " holds a byte 0, so it is no FCC text file (EN.dat, AM.dat and HD.dat come "
-                    "from the FCC's l_amat.zip)");
+    for (bool first = true; probe.LineStart() < kProbeBytes && probe.Next(&line); first = false) {
+      if (first && line.substr(0, type.size()) != type) {
+        return Fail("Cannot read file " + Path(name).string() +
+                    ": its first line does not begin with \"" + type + "\", so it is no FCC " +
+                    name + " (EN.dat, AM.dat and HD.dat come from the FCC's l_amat.zip)");
       }
     }
     if (probe.Failed()) return Fail(probe.Error());

@@ -66,8 +66,7 @@ class WindowHostileTest : public QObject {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
     QTest::newRow("binary EN.dat") << "binary"
-                                   << "EN.dat: line 1 holds a byte 0, so it is no FCC "
-                                      "text file";
+                                   << "EN.dat: its first line does not begin with \"EN|\"";
     QTest::newRow("EN.dat of one 2 GB line") << "huge line"
                                              << "EN.dat: line 1 is longer than 1048576 bytes";
     QTest::newRow("full disk") << "full disk"
@@ -79,7 +78,10 @@ class WindowHostileTest : public QObject {
     QFETCH(QString, damage);
     QFETCH(QString, message);
     CopyDownload();
-    if (damage == "binary") WriteFile(folder_->Fcc("EN.dat"), std::string("EN|\0\x01\x02\r\n", 8));
+    if (damage == "binary")
+      WriteFile(folder_->Fcc("EN.dat"), std::string("\x7f"
+                                                    "ELF\x02\x01\x01\0\r\n",
+                                                    10));
     if (damage == "huge line") MakeSparse(folder_->Fcc("EN.dat"), uint64_t{2} << 30);
     const std::string database = ReadFile(folder_->Fcc("Tovalmaster.dat"));
     const std::string index = ReadFile(folder_->Fcc("Recpos.dat"));

@@ -37,11 +37,19 @@ class HostileCli : public testing::Test {
   fs::path Fcc() const { return program_ / "FCCdatabase"; }
   CliRun Cli(const std::vector<std::string>& args) { return RunCli(program_.path(), args); }
 
-  // The database pair and the FCC files, as they are now.
+  // The database pair and the FCC files, as they are now (a file of a GB or
+  // more, made sparse by a test, by its size: reading it would take a minute).
   std::vector<std::string> Files() const {
     std::vector<std::string> texts;
     for (const char* name : {"Tovalmaster.dat", "Recpos.dat", "EN.dat", "AM.dat", "HD.dat"}) {
-      texts.push_back(fs::exists(Fcc() / name) ? ReadFile(Fcc() / name) : "(missing)");
+      const fs::path path = Fcc() / name;
+      if (!fs::exists(path)) {
+        texts.push_back("(missing)");
+      } else if (fs::file_size(path) >= (uint64_t{1} << 30)) {
+        texts.push_back("(" + std::to_string(fs::file_size(path)) + " bytes)");
+      } else {
+        texts.push_back(ReadFile(path));
+      }
     }
     return texts;
   }
@@ -72,23 +80,43 @@ TEST_F(HostileCli, AnFccFileOfOneHugeLineStopsTheBuildAtTheLimit) {
   EXPECT_EQ(Files(), before_);
 }
 
-TEST_F(HostileCli, ABinaryFileAsEnDatEndsTheBuildWithNothingChanged) {
-  // Random bytes without a byte 26 (which would end the text early); the
-  // first line end comes after the first byte 0.
+// A file that is not the FCC's text file of its name is refused before the
+// build writes anything.
+TEST_F(HostileCli, AForeignFileAsAnFccFileEndsTheBuildWithNothingChanged) {
+  // Random bytes without a byte 26 (which would end the text early).
   std::mt19937 random(7);
-  std::string bytes = "EN|";
-  while (bytes.size() < (1 << 16)) {
+  std::string binary;
+  while (binary.size() < (1 << 16)) {
     const char c = static_cast<char>(random() % 256);
-    if (c != 26 && (c != '\r' || bytes.find('\0') != std::string::npos)) bytes += c;
+    if (c != 26) binary += c;
   }
-  WriteFile(Fcc() / "EN.dat", bytes);
-  before_ = Files();
-  CliRun run = Cli({"build"});
-  EXPECT_EQ(run.exit_code, 4) << run.err;
-  EXPECT_EQ(run.err, "Cannot read file " + (Fcc() / "EN.dat").string() +
-                         ": line 1 holds a byte 0, so it is no FCC text file (EN.dat, AM.dat and "
-                         "HD.dat come from the FCC's l_amat.zip)\n");
-  EXPECT_EQ(Files(), before_);
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"binary EN.dat", "EN.dat", binary,
+       "its first line does not begin with \"EN|\", so it is no FCC EN.dat"},
+      {"AM.dat as HD.dat", "HD.dat", ReadFile(Fcc() / "AM.dat"),
+       "its first line does not begin with \"HD|\", so it is no FCC HD.dat"},
+      {"a web page as AM.dat", "AM.dat", "<html><body>Not here</body></html>\r\n",
+       "its first line does not begin with \"AM|\", so it is no FCC AM.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = ReadFile(Fcc() / c.file);
+    WriteFile(Fcc() / c.file, c.text);
+    before_ = Files();
+    CliRun run = Cli({"build"});
+    EXPECT_EQ(run.exit_code, 4) << run.err;
+    EXPECT_EQ(run.err, "Cannot read file " + (Fcc() / c.file).string() + ": " + c.says +
+                           " (EN.dat, AM.dat and HD.dat come from the FCC's l_amat.zip)\n");
+    EXPECT_EQ(Files(), before_);
+    EXPECT_FALSE(fs::exists(Fcc() / "Errors.dat"));
+    WriteFile(Fcc() / c.file, original);
+  }
 }
 
 TEST_F(HostileCli, ADatabaseOfOneHugeLineIsAReadErrorForEverySearch) {
