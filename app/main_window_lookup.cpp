@@ -157,7 +157,13 @@ void MainWindow::EndLookup(const QString& text, const ScanResult& result,
   SetOptimalGridCellWidth();
   ShowLookupIdle();
   ui_.create_database_button->setEnabled(true);
-  if (!error.empty()) ShowError(ToQString(error));
+  if (!error.empty()) {
+    ShowError(ToQString(error));
+  } else if (!result.warning.empty()) {
+    // Why the call may not have been found: the index or the database is damaged.
+    MovePointer(kPointerLookupWarning);
+    dialogs_->Warning(this, ToQString(result.warning));
+  }
 }
 
 void MainWindow::AddToHistory(const QString& text) {

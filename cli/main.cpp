@@ -1,6 +1,7 @@
 // tovalin-cli: builds the call database and searches it from a terminal.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <string>
@@ -10,6 +11,10 @@
 
 int main(int argc, char** argv) {
   using namespace tovalin::cli;
+  // Under a file-size limit (ulimit -f) a write past it then fails with "File
+  // too large", which the build reports like a full disk, instead of the
+  // signal ending the tool half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Tovalin command-line tool: build the FCC amateur call database and search it.",
                "tovalin-cli"};
   app.require_subcommand(1);

@@ -84,6 +84,7 @@ int Finish(const ScanResult& result, RowWriter& writer, std::string_view not_fou
   }
   if (result.Found()) return kExitOk;
   if (!not_found.empty()) PrintMessage(not_found);
+  if (!result.warning.empty()) PrintMessage(result.warning);
   return kExitNotFound;
 }
 

@@ -28,6 +28,15 @@ constexpr size_t kChunk = size_t{8} << 20;
 
 FetchFailure CancelledFailure() { return {FetchError::kCancelled, "The update was cancelled."}; }
 
+// No FCC line comes near a block: a weekly line that does not end within one
+// is a damaged or foreign file, and the merge stops there rather than hold it.
+FetchFailure LineTooLongFailure(const std::string& where, uint64_t offset) {
+  return {FetchError::kFileError, "Cannot read file " + where + ": the line at byte " +
+                                      std::to_string(offset) + " is longer than " +
+                                      std::to_string(kChunk) +
+                                      " bytes; the file is damaged or of another kind."};
+}
+
 FetchFailure ReadFailure(const std::filesystem::path& path, int error) {
   return {FetchError::kFileError,
           "Cannot read " + path.string() + ": " + std::strerror(error) + "."};
@@ -56,9 +65,11 @@ class WeeklyInput {
         return false;
       }
       size_ = member_->size;
+      where_ = base.path.string() + " (" + name + ")";
       return true;
     }
     path_ = base.path / name;
+    where_ = path_.string();
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
@@ -86,7 +97,7 @@ class WeeklyInput {
               FetchFailure* failure) {
     if (member_ != nullptr) return StreamMember(feed, progress, cancel, failure);
     uint64_t offset = 0;
-    size_t window = kChunk;
+    const size_t window = kChunk;
     do {
       if (cancel != nullptr && cancel->load()) {
         *failure = CancelledFailure();
@@ -95,8 +106,10 @@ class WeeklyInput {
       const size_t length = static_cast<size_t>(std::min<uint64_t>(window, size_ - offset));
       const bool last = offset + length == size_;
       const size_t taken = feed(std::string_view(map_ + offset, length), last);
-      // A line longer than the window: look at more of the file at once.
-      window = taken == 0 && !last ? window * 2 : kChunk;
+      if (taken == 0 && !last) {
+        *failure = LineTooLongFailure(where_, offset);
+        return false;
+      }
       offset += taken;
       progress->fetch_add(taken);
       Release(offset);
@@ -144,7 +157,8 @@ class WeeklyInput {
                     FetchFailure* failure) {
     std::string buffer;
     buffer.reserve(2 * kChunk);
-    bool cancelled = false;
+    bool cancelled = false, too_long = false;
+    uint64_t fed = 0;  // bytes of the member taken by the merge
     const bool read = archive_.ReadMember(
         *member_,
         [&](const char* data, size_t size) {
@@ -154,17 +168,27 @@ class WeeklyInput {
           }
           buffer.append(data, size);
           progress->fetch_add(size);
-          if (buffer.size() >= kChunk) buffer.erase(0, feed(buffer, false));
+          if (buffer.size() >= kChunk) {
+            const size_t taken = feed(buffer, false);
+            if (taken == 0) {
+              too_long = true;
+              return false;
+            }
+            fed += taken;
+            buffer.erase(0, taken);
+          }
           return true;
         },
         failure);
     if (cancelled) *failure = CancelledFailure();
+    if (too_long) *failure = LineTooLongFailure(where_, fed);
     if (!read) return false;
     feed(buffer, true);
     return true;
   }
 
   std::filesystem::path path_;
+  std::string where_;  // the file (or the zip and member) in messages
   int fd_ = -1;
   char* map_ = nullptr;
   uint64_t size_ = 0;

@@ -15,10 +15,10 @@ constexpr size_t kMaxCountsBytes = 64 * 1024;
 }  // namespace
 
 bool ReadZipCreationTime(const std::filesystem::path& zip, FccCreationTime* created,
-                         std::string* problem) {
+                         std::string* problem, const ZipLimits& limits) {
   ZipArchive archive;
   FetchFailure failure;
-  if (!archive.Open(zip, &failure)) {
+  if (!archive.Open(zip, &failure, limits)) {
     *problem = failure.message;
     return false;
   }
@@ -49,7 +49,7 @@ std::vector<DailyFile> FindDailyFiles(const std::filesystem::path& folder) {
     DailyFile file;
     file.name = name;
     file.path = path;
-    file.readable = ReadZipCreationTime(path, &file.created, &file.problem);
+    file.readable = ReadZipCreationTime(path, &file.created, &file.problem, kDailyZipLimits);
     files.push_back(std::move(file));
   }
   return files;
@@ -88,7 +88,7 @@ bool LoadDailyRows(const std::vector<DailyFile>& applied, DailyRows* rows,
   contents->clear();
   for (const DailyFile& file : applied) {
     ZipArchive archive;
-    if (!archive.Open(file.path, failure)) return false;
+    if (!archive.Open(file.path, failure, kDailyZipLimits)) return false;
     DailyContents info;
     info.name = file.name;
     std::map<uint64_t, int> types_of;  // identifier -> how many of the three types hold it

@@ -19,6 +19,7 @@
 #include "fetch/counts_date.h"
 #include "fetch/daily_apply.h"
 #include "fetch/fetch_error.h"
+#include "fetch/zip_archive.h"
 
 namespace tovalin::fetch {
 
@@ -34,6 +35,10 @@ inline constexpr const char* kFccDailyUrl = "https://data.fcc.gov/download/pub/u
 // creation time.
 inline constexpr int64_t kMaxDailyStepSeconds = (24 + 1 + 3) * 3600;
 
+// What a daily zip may hold: a day's changes are a few MB, and its members are
+// read whole into memory, so a member may unpack to at most 256 MiB.
+inline constexpr ZipLimits kDailyZipLimits{64, uint64_t{256} << 20, 200, uint64_t{16} << 20};
+
 // A daily zip in the FCCdatabase folder.
 struct DailyFile {
   std::string name;  // "l_am_mon.zip"
@@ -44,9 +49,10 @@ struct DailyFile {
 };
 
 // The creation time in a zip's `counts` member; false with *problem set when
-// the zip, the member or its first line cannot be read.
+// the zip, the member or its first line cannot be read, or the zip breaks the
+// limits.
 bool ReadZipCreationTime(const std::filesystem::path& zip, FccCreationTime* created,
-                         std::string* problem);
+                         std::string* problem, const ZipLimits& limits = {});
 
 // The daily zips present in the folder, in the order of kDailyZipNames.
 std::vector<DailyFile> FindDailyFiles(const std::filesystem::path& folder);

@@ -239,7 +239,8 @@ void DownloadDailies(const DailyUpdateOptions& options, int64_t weekly_utc,
     const fs::path path = options.fcc_folder / name;
     FccCreationTime created;
     std::string problem;
-    if (ReadZipCreationTime(path, &created, &problem) && created.utc_seconds > weekly_utc) {
+    if (ReadZipCreationTime(path, &created, &problem, kDailyZipLimits) &&
+        created.utc_seconds > weekly_utc) {
       continue;
     }
     if (options.on_step) options.on_step(std::string("Downloading ") + name);
@@ -269,7 +270,7 @@ void DownloadDailies(const DailyUpdateOptions& options, int64_t weekly_utc,
       }
       continue;
     }
-    if (!ReadZipCreationTime(part, &created, &problem)) {
+    if (!ReadZipCreationTime(part, &created, &problem, kDailyZipLimits)) {
       fs::remove(part, ec);
       result->download_failures.push_back(std::string(name) + ": " + problem);
       Note(options, result, "The downloaded " + std::string(name) + " is unusable: " + problem);

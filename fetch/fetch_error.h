@@ -21,6 +21,7 @@ enum class FetchError {
   kNotZip,          // what arrived (or lies on the disk) is not a zip archive
   kDamagedZip,      // a zip whose structure or data is damaged (CRC, inflate, sizes)
   kMissingMember,   // a zip without EN.dat, AM.dat or HD.dat
+  kRefusedZip,      // a zip outside the shape of the FCC's (a zip bomb, too many members, a path)
   kCancelled,       // the caller asked to stop
 };
 

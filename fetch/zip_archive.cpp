@@ -1,5 +1,6 @@
 #include "fetch/zip_archive.h"
 
+#include <sys/statvfs.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -54,6 +56,57 @@ FetchFailure MemberFailure(const std::string& where, const std::string& member,
   return failure;
 }
 
+// A size for messages: "812 MB", "4.3 GB" (decimal units), small ones in bytes.
+std::string SizeText(uint64_t bytes) {
+  char text[32];
+  if (bytes >= 1000000000) {
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+  } else if (bytes >= 1000000) {
+    std::snprintf(text, sizeof text, "%llu MB", static_cast<unsigned long long>(bytes / 1000000));
+  } else {
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  }
+  return text;
+}
+
+// True for a member name that would lead out of the folder it is unpacked
+// into: an absolute path, a drive, or a ".." step ('/' and '\\' both count).
+bool LeavesTheFolder(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
+  if (name.size() >= 2 && name[1] == ':') return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find_first_of("/\\", start);
+    if (name.substr(start, end == std::string_view::npos ? end : end - start) == "..") return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
+FetchFailure Refused(const std::string& where, const std::string& why) {
+  return {FetchError::kRefusedZip, "The archive " + where + " is refused: " + why + "."};
+}
+
+// The first way the members break the limits; empty when they keep them.
+std::string BrokenLimit(const std::vector<ZipMember>& members, const ZipLimits& limits) {
+  for (const ZipMember& m : members) {
+    if (LeavesTheFolder(m.name)) {
+      return "its member \"" + m.name + "\" names a place outside the folder it is unpacked into";
+    }
+    if (m.size > limits.max_member_size) {
+      return "its member " + m.name + " claims " + SizeText(m.size) + " unpacked, more than the " +
+             SizeText(limits.max_member_size) + " an FCC file may have";
+    }
+    if (m.size > limits.ratio_floor && m.size / limits.max_ratio > m.compressed_size) {
+      const uint64_t ratio = m.size / std::max<uint64_t>(m.compressed_size, 1);
+      return "its member " + m.name + " would unpack to " + std::to_string(ratio) +
+             " times its packed size (" + SizeText(m.size) +
+             "), which no FCC file does: a zip bomb";
+    }
+  }
+  return {};
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -85,7 +138,8 @@ void ZipArchive::Close() {
   members_.clear();
 }
 
-bool ZipArchive::Open(const std::filesystem::path& path, FetchFailure* failure) {
+bool ZipArchive::Open(const std::filesystem::path& path, FetchFailure* failure,
+                      const ZipLimits& limits) {
   Close();
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -98,10 +152,11 @@ bool ZipArchive::Open(const std::filesystem::path& path, FetchFailure* failure) 
     zip_error_fini(&error);
     return false;
   }
-  return Finish(archive, path.string(), failure);
+  return Finish(archive, path.string(), limits, failure);
 }
 
-bool ZipArchive::OpenMemory(const void* data, size_t size, FetchFailure* failure) {
+bool ZipArchive::OpenMemory(const void* data, size_t size, FetchFailure* failure,
+                            const ZipLimits& limits) {
   Close();
   zip_error_t error;
   zip_error_init(&error);
@@ -114,13 +169,22 @@ bool ZipArchive::OpenMemory(const void* data, size_t size, FetchFailure* failure
   bool ok = archive != nullptr;
   if (!ok && failure) *failure = ArchiveFailure("the archive", &error);
   zip_error_fini(&error);
-  return ok && Finish(archive, "the archive", failure);
+  return ok && Finish(archive, "the archive", limits, failure);
 }
 
-bool ZipArchive::Finish(zip_t* archive, const std::string& where, FetchFailure* failure) {
+bool ZipArchive::Finish(zip_t* archive, const std::string& where, const ZipLimits& limits,
+                        FetchFailure* failure) {
   archive_ = archive;
   where_ = where;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count > 0 && static_cast<uint64_t>(count) > limits.max_members) {
+    if (failure) {
+      *failure = Refused(where_, "it holds " + std::to_string(count) + " members, more than the " +
+                                     std::to_string(limits.max_members) + " an FCC file may hold");
+    }
+    Close();
+    return false;
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -136,6 +200,11 @@ bool ZipArchive::Finish(zip_t* archive, const std::string& where, FetchFailure* 
     if (st.valid & ZIP_STAT_COMP_SIZE) member.compressed_size = st.comp_size;
     if (st.valid & ZIP_STAT_CRC) member.crc = st.crc;
     members_.push_back(std::move(member));
+  }
+  if (std::string why = BrokenLimit(members_, limits); !why.empty()) {
+    if (failure) *failure = Refused(where_, why);
+    Close();
+    return false;
   }
   return true;
 }
@@ -178,8 +247,15 @@ bool ZipArchive::ReadMember(const ZipMember& member, const Sink& sink, FetchFail
     return false;
   }
   uint64_t total = 0;
+  bool overrun = false;
+  // Nothing beyond the size the member claims is handed on: data that run
+  // past it (a lying directory) end the read as damaged.
   int result = ReadOpenMember(file, buffer.get(), kBlockSize, UINT64_MAX,
-                              [&sink, &total](const char* data, size_t size) {
+                              [&](const char* data, size_t size) {
+                                if (size > member.size - total) {
+                                  overrun = true;
+                                  return false;
+                                }
                                 total += size;
                                 return sink(data, size);
                               });
@@ -187,6 +263,14 @@ bool ZipArchive::ReadMember(const ZipMember& member, const Sink& sink, FetchFail
     *failure = MemberFailure(where_, member.name, zip_file_get_error(file));
   }
   zip_fclose(file);
+  if (overrun) {
+    if (failure) {
+      *failure = {FetchError::kDamagedZip, "The archive " + where_ + " is damaged: " + member.name +
+                                               " unpacks to more than the " +
+                                               std::to_string(member.size) + " bytes it claims."};
+    }
+    return false;
+  }
   if (result == 1 && total != member.size) {
     // The data ended before (or ran past) the size the directory gives.
     if (failure) {
@@ -302,6 +386,22 @@ bool ExtractMembers(const std::filesystem::path& zip_path, const std::vector<Ext
       return false;
     }
     total += member->size;
+  }
+  // The members are unpacked beside their destinations: refused before the
+  // first byte when they cannot fit, so that a large archive never fills the disk.
+  struct statvfs disk {};
+  if (!jobs.empty() && ::statvfs(jobs.front().destination.parent_path().c_str(), &disk) == 0) {
+    const uint64_t free_bytes = uint64_t{disk.f_bavail} * disk.f_frsize;
+    if (free_bytes < total) {
+      if (failure) {
+        *failure = {FetchError::kDiskFull, "The disk is full: unpacking " +
+                                               zip_path.filename().string() + " needs " +
+                                               SizeText(total) + ", and " +
+                                               jobs.front().destination.parent_path().string() +
+                                               " has " + SizeText(free_bytes) + " free."};
+      }
+      return false;
+    }
   }
 
   SharedFailure shared;

@@ -4,6 +4,14 @@
 // CRC checked, extract named members to files, read a small member's text.
 // A ZipArchive handle belongs to one thread; the parallel helpers below open
 // one handle per thread. Damaged input gives a failure, never a crash.
+//
+// Every archive is held to the shape of the FCC's files before anything is
+// read from it (ZipLimits): a handful of members with plain names, none
+// larger than any FCC file can be, none packed tighter than text packs. A zip
+// bomb, an archive of a thousand members or a member named "../EN.dat" is
+// refused at Open with kRefusedZip, and reading a member stops with
+// kDamagedZip as soon as it unpacks to more than the size it claims, so that
+// no archive fills the disk or the memory.
 
 #include <cstdint>
 #include <ctime>
@@ -19,6 +27,17 @@
 struct zip;
 
 namespace tovalin::fetch {
+
+// What an archive may hold. The FCC's l_amat.zip has nine members, the
+// largest (HD.dat) under 1 GB, and text that deflates about 5 to 1.
+struct ZipLimits {
+  size_t max_members = 64;
+  uint64_t max_member_size = uint64_t{4} << 30;  // unpacked bytes of one member
+  // A member larger than `ratio_floor` may unpack to at most this many times
+  // its packed size (deflate can reach about 1000 times on repeated bytes).
+  uint64_t max_ratio = 200;
+  uint64_t ratio_floor = uint64_t{16} << 20;
+};
 
 struct ZipMember {
   uint64_t index = 0;
@@ -36,10 +55,12 @@ class ZipArchive {
   ZipArchive& operator=(ZipArchive&&) noexcept;
 
   // Opens the archive with libzip's stricter consistency checks. A file that
-  // is no zip at all fails with kNotZip, a damaged one with kDamagedZip.
-  bool Open(const std::filesystem::path& path, FetchFailure* failure);
+  // is no zip at all fails with kNotZip, a damaged one with kDamagedZip, one
+  // outside the limits with kRefusedZip.
+  bool Open(const std::filesystem::path& path, FetchFailure* failure, const ZipLimits& limits = {});
   // The same over bytes in memory, which must outlive the archive.
-  bool OpenMemory(const void* data, size_t size, FetchFailure* failure);
+  bool OpenMemory(const void* data, size_t size, FetchFailure* failure,
+                  const ZipLimits& limits = {});
 
   const std::vector<ZipMember>& Members() const { return members_; }
   // The member of this name (compared without regard to case when no member
@@ -59,7 +80,8 @@ class ZipArchive {
                        FetchFailure* failure);
 
  private:
-  bool Finish(struct zip* archive, const std::string& where, FetchFailure* failure);
+  bool Finish(struct zip* archive, const std::string& where, const ZipLimits& limits,
+              FetchFailure* failure);
   void Close();
 
   struct zip* archive_ = nullptr;

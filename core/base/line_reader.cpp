@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace tovalin {
 
@@ -22,6 +24,8 @@ void LineReader::Close() {
   base_ = line_start_ = 0;
   eof_ = true;
   pending_lf_ = false;
+  lines_read_ = 0;
+  line_numbers_ = true;
 }
 
 bool LineReader::Open(const std::filesystem::path& path, std::string* error) {
@@ -104,25 +108,44 @@ uint64_t LineReader::Position() {
   return base_ + pos_;
 }
 
+bool LineReader::FailLineTooLong() {
+  const std::string where = line_numbers_ ? "line " + std::to_string(lines_read_ + 1)
+                                          : "the line at byte " + std::to_string(base_ + pos_);
+  error_ = "Cannot read file " + (path_.empty() ? std::string("(text)") : path_.string()) + ": " +
+           where + " is longer than " + std::to_string(max_line_) +
+           " bytes; the file is damaged or of another kind";
+  pos_ = end_;
+  eof_ = true;
+  pending_lf_ = false;
+  return false;
+}
+
 bool LineReader::Next(std::string_view* line) {
   SkipPendingLf();
   size_t scanned = pos_;
   for (;;) {
-    const void* cr = std::memchr(data_ + scanned, '\r', end_ - scanned);
+    // Only the limit's worth of the line is searched for its end.
+    const size_t window = std::min(end_, pos_ + max_line_ + 1);
+    const void* cr =
+        scanned < window ? std::memchr(data_ + scanned, '\r', window - scanned) : nullptr;
     if (cr) {
       size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data_);
+      if (at - pos_ > max_line_) return FailLineTooLong();
       line_start_ = base_ + pos_;
       *line = std::string_view(data_ + pos_, at - pos_);
       pos_ = at + 1;
       pending_lf_ = true;
+      ++lines_read_;
       return true;
     }
+    if (end_ - pos_ > max_line_) return FailLineTooLong();
     size_t scanned_rel = end_ - pos_;
     if (!Fill()) {
       if (pos_ == end_) return false;
       line_start_ = base_ + pos_;
       *line = std::string_view(data_ + pos_, end_ - pos_);
       pos_ = end_;
+      ++lines_read_;
       return true;
     }
     scanned = pos_ + scanned_rel;
@@ -131,6 +154,8 @@ bool LineReader::Next(std::string_view* line) {
 
 bool LineReader::Seek(uint64_t offset) {
   pending_lf_ = false;
+  line_numbers_ = offset == 0;
+  lines_read_ = 0;
   if (fd_ < 0) {
     if (data_ == nullptr) return false;
     uint64_t limit = end_;

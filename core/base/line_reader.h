@@ -5,6 +5,11 @@
 // An empty line is a line of length 0. Reads in large blocks; the line handed
 // out is a view into the reader's buffer, valid until the next call of Next,
 // AtEnd or Seek.
+//
+// A line longer than the reader's limit (1 MiB unless set otherwise; real FCC
+// and database lines are under 1 KB) is a read error that names the file and
+// the line, so that a damaged or foreign file never makes the buffer grow with
+// it: the buffer stays under twice the limit.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +22,7 @@ namespace tovalin {
 class LineReader {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr size_t kMaxLineLength = size_t{1} << 20;
 
   LineReader() = default;
   ~LineReader();
@@ -29,6 +35,11 @@ class LineReader {
   // Reads from memory instead of a file; the text must outlive the reader.
   void OpenMemory(std::string_view text);
   void Close();
+
+  // The longest line Next hands out; a longer one fails the reader with
+  // "Cannot read file <path>: line <n> is longer than <limit> bytes; ...".
+  void SetMaxLineLength(size_t bytes) { max_line_ = bytes; }
+  size_t MaxLineLength() const { return max_line_; }
 
   // The next line, or false at the end of the file (or on a read error, which
   // Failed() then reports).
@@ -56,8 +67,9 @@ class LineReader {
   const std::string& Error() const { return error_; }
 
  private:
-  bool Fill();           // reads more data after keeping [pos_, end_); false at end
-  void SkipPendingLf();  // drops the line feed that follows a carriage return
+  bool Fill();             // reads more data after keeping [pos_, end_); false at end
+  void SkipPendingLf();    // drops the line feed that follows a carriage return
+  bool FailLineTooLong();  // the line at pos_ passed the limit: a read error, no further lines
 
   int fd_ = -1;
   std::filesystem::path path_;
@@ -67,8 +79,11 @@ class LineReader {
   size_t end_ = 0;              // end of valid bytes in data_
   uint64_t base_ = 0;           // file offset of data_[0]
   uint64_t line_start_ = 0;
-  bool eof_ = true;          // nothing more to read from the source
-  bool pending_lf_ = false;  // last line ended at a CR that may be followed by LF
+  size_t max_line_ = kMaxLineLength;
+  uint64_t lines_read_ = 0;   // lines handed out since the start of the text
+  bool line_numbers_ = true;  // false after a Seek: lines_read_ no longer numbers the lines
+  bool eof_ = true;           // nothing more to read from the source
+  bool pending_lf_ = false;   // last line ended at a CR that may be followed by LF
   std::string error_;
 };
 

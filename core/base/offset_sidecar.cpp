@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "core/base/call_record.h"
 #include "core/base/file_writer.h"
@@ -114,6 +115,11 @@ std::vector<int64_t> IndexedLineNumbers(const PositionIndex& positions) {
 bool ReadOffsetSidecar(const std::filesystem::path& sidecar, const FileStamp& database_stamp,
                        DatabaseMap* map) {
   *map = DatabaseMap();
+  // A sidecar holds a line per index line: one larger than any index allows
+  // is not read (it is made again).
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(sidecar, ec);
+  if (ec || size > 4 * PositionIndex::kMaxFileSize) return false;
   std::string text;
   if (!ReadWholeFile(sidecar, &text, nullptr)) return false;
   std::vector<std::string> lines = SplitWholeText(text);

@@ -1,5 +1,7 @@
 #include "core/base/position_index.h"
 
+#include <system_error>
+
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
 
@@ -7,6 +9,15 @@ namespace tovalin {
 
 bool PositionIndex::LoadFile(const std::filesystem::path& path, std::string* error) {
   lines_.clear();
+  std::error_code ec;
+  if (const uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileSize) {
+    if (error) {
+      *error = "Cannot read file " + path.string() + ": it holds " + std::to_string(size) +
+               " bytes, more than the " + std::to_string(kMaxFileSize) +
+               " of any index; the file is damaged or of another kind";
+    }
+    return false;
+  }
   std::string text;
   if (!ReadWholeFile(path, &text, error)) return false;
   LoadText(text);

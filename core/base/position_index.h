@@ -19,8 +19,13 @@ class PositionIndex {
     std::optional<int64_t> line_number;  // empty when the text after '^' is not a decimal number
   };
 
+  // The largest Recpos.dat that is loaded: an index holds one short line per
+  // call key (a few KB); a larger file is damaged or of another kind.
+  static constexpr uint64_t kMaxFileSize = uint64_t{16} << 20;
+
   // Loads the file whole with the whole-file line rule, replacing the lines.
-  // On failure the lines are left empty and *error is "Cannot open file <path>".
+  // On failure the lines are left empty and *error is "Cannot open file
+  // <path>", or says that the file is larger than kMaxFileSize.
   bool LoadFile(const std::filesystem::path& path, std::string* error);
   void LoadText(std::string_view text);
   void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); }

@@ -27,16 +27,39 @@ BuildResult DatabaseBuild::Run(int32_t* record_count, PositionIndex* position_in
   return result_;
 }
 
+namespace {
+
+// How much of each FCC file is looked at before the build starts.
+constexpr uint64_t kProbeBytes = 64 * 1024;
+
+}  // namespace
+
 bool DatabaseBuild::CheckInputs() {
   // A switch to a new pair that a killed build left pending is finished
   // before its new files could be overwritten.
   std::string switch_error;
   if (!FinishPendingSwitch(folder_, &switch_error)) return Fail(switch_error);
-  // Every input must open before anything is written.
+  // Every input must open before anything is written, and look like the
+  // FCC's text file of its name: its first line a record of its type ("EN|"
+  // in EN.dat), and no line over the reader's limit in its first 64 KiB. A
+  // binary or foreign file (another FCC file, a web page) ends the build here
+  // with its name, instead of in the merge with a screenful of its bytes. An
+  // empty file passes (it holds no records); the bytes of the records
+  // themselves are not judged.
   for (const char* name : {kEnFile, kAmFile, kHdFile}) {
     LineReader probe;
     std::string error;
     if (!probe.Open(Path(name), &error)) return Fail(error);
+    const std::string type = std::string(name, 2) + "|";
+    std::string_view line;
+    for (bool first = true; probe.LineStart() < kProbeBytes && probe.Next(&line); first = false) {
+      if (first && line.substr(0, type.size()) != type) {
+        return Fail("Cannot read file " + Path(name).string() +
+                    ": its first line does not begin with \"" + type + "\", so it is no FCC " +
+                    name + " (EN.dat, AM.dat and HD.dat come from the FCC's l_amat.zip)");
+      }
+    }
+    if (probe.Failed()) return Fail(probe.Error());
   }
   writing_ = true;
   return true;

@@ -119,10 +119,12 @@ ScanResult SortedExactLookup(LookupIndex& index, const LookupPattern& pattern,
 
 }  // namespace
 
-ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
-                     const LineSink& sink) {
+namespace {
+
+// The lookup itself (see RunLookup).
+ScanResult LookUp(LookupIndex& index, const LookupPattern& pattern, const ScanHooks& hooks,
+                  const LineSink& sink) {
   ScanResult result;
-  const LookupPattern pattern = MakeLookupPattern(text);
   const bool exact = pattern.mode == LookupMode::kExact;
 
   uint64_t start = 0;
@@ -157,6 +159,21 @@ ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks&
                                  : LineVerdict::End(ScanEnd::kMatched);
       },
       &result);
+  return result;
+}
+
+}  // namespace
+
+ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
+                     const LineSink& sink) {
+  const LookupPattern pattern = MakeLookupPattern(text);
+  ScanResult result = LookUp(index, pattern, hooks, sink);
+  // A call that is not found says why when a damaged index or an unsorted
+  // database may have hidden it.
+  if (pattern.mode == LookupMode::kExact && !result.Found() &&
+      (result.end == ScanEnd::kEndOfKeyBlock || result.end == ScanEnd::kEndOfFile)) {
+    result.warning = index.ProblemFor(pattern.key);
+  }
   return result;
 }
 

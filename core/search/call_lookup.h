@@ -58,7 +58,9 @@ bool MatchLookupLine(const LookupPattern& pattern, std::string_view line);
 // and ends at the first match; in a database whose calls ascend, the block is
 // bisected instead, with the same answer (sorted_lookup.h). Wild cards: reads
 // the whole file and hands on every matching line. yield is called for every
-// line that the scan tests (once for a bisected lookup).
+// line that the scan tests (once for a bisected lookup). An exact lookup that
+// finds nothing sets the result's warning when the index or the order of the
+// database may have hidden the call (LookupIndex::ProblemFor).
 ScanResult RunLookup(LookupIndex& index, std::string_view text, const ScanHooks& hooks,
                      const LineSink& sink);
 

@@ -50,6 +50,12 @@ class LookupIndex {
   // decimal number.
   uint64_t StartOffset(std::string_view key) const;
 
+  // After Prepare: why the lookup of this call key may miss its call although
+  // the database holds it, or empty. The index is missing or empty; its line
+  // for the key lies past the end of the database; or the calls of the
+  // database are out of order, so that a block of one key is not in one piece.
+  std::string ProblemFor(std::string_view key) const;
+
   // How the map in memory was obtained last (for tests and benchmarks).
   enum class MapSource { kNone, kSidecar, kComputed };
   MapSource LastSource() const { return source_; }
@@ -60,6 +66,7 @@ class LookupIndex {
   DatabaseMap map_;
   FileStamp stamp_;
   bool have_map_ = false;
+  bool index_missing_ = false;  // Load found no Recpos.dat
   bool refresh_sidecar_ = true;
   MapSource source_ = MapSource::kNone;
 };

@@ -49,6 +49,10 @@ struct ScanResult {
   uint64_t lines_read = 0;  // lines read by the scan (lines skipped through the index not counted)
   uint64_t lines_accepted = 0;  // lines handed to the sink
   std::string message;          // the notice or the error text
+  // Why an exact lookup that found nothing may have missed its call: the
+  // index does not fit the database, or the database is out of order (empty
+  // when neither; never set when the call was found).
+  std::string warning;
 
   bool Found() const { return lines_accepted > 0; }
 };

@@ -100,6 +100,7 @@ TEST(LineReader, LinesLongerThanTheBlockAndCrLfAcrossBlocks) {
   }
   LineReader reader;
   ASSERT_TRUE(reader.Open(path, nullptr));
+  reader.SetMaxLineLength(LineReader::kBlockSize * 3);  // the buffer must grow past one block
   std::string_view line;
   ASSERT_TRUE(reader.Next(&line));
   EXPECT_EQ(line.size(), big.size());
@@ -111,6 +112,84 @@ TEST(LineReader, LinesLongerThanTheBlockAndCrLfAcrossBlocks) {
   EXPECT_EQ(line, "z");
   EXPECT_FALSE(reader.Next(&line));
   std::filesystem::remove(path);
+}
+
+// A line over the limit ends the reading with a message naming the file and
+// the line; the lines before it are read, and no line after it.
+struct LongLineCase {
+  const char* what;
+  std::string text;
+  size_t limit;
+  std::vector<std::string> lines;  // read before the failure
+  std::string where;               // the part of the message that places the line
+};
+
+class LongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLines, FailNamingFileAndLine) {
+  const LongLineCase& c = GetParam();
+  auto path = std::filesystem::temp_directory_path() / "tovalin_long_line.dat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << c.text;
+  }
+  LineReader file;
+  ASSERT_TRUE(file.Open(path, nullptr));
+  file.SetMaxLineLength(c.limit);
+  LineReader memory;
+  memory.OpenMemory(c.text);
+  memory.SetMaxLineLength(c.limit);
+  for (LineReader* reader : {&file, &memory}) {
+    EXPECT_EQ(ReadAll(*reader), c.lines) << c.what;
+    EXPECT_TRUE(reader->Failed()) << c.what;
+    EXPECT_TRUE(reader->AtEnd()) << c.what;
+    EXPECT_NE(
+        reader->Error().find(c.where + " is longer than " + std::to_string(c.limit) + " bytes"),
+        std::string::npos)
+        << reader->Error();
+  }
+  EXPECT_EQ(file.Error().rfind("Cannot read file " + path.string() + ": ", 0), 0u) << file.Error();
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongLines,
+    testing::Values(
+        LongLineCase{"first line, no line end", std::string(100, 'x'), 10, {}, "line 1"},
+        LongLineCase{"third line",
+                     "ab\r\ncd\r\n" + std::string(11, 'x') + "\r\nz",
+                     10,
+                     {"ab", "cd"},
+                     "line 3"},
+        LongLineCase{"longer than a block, with line ends after it",
+                     "a\r\n" + std::string(LineReader::kBlockSize * 3, 'x') + "\r\nb\r\n",
+                     LineReader::kMaxLineLength,
+                     {"a"},
+                     "line 2"}),
+    [](const testing::TestParamInfo<LongLineCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST(LineReader, LineOfExactlyTheLimitIsRead) {
+  LineReader reader;
+  const std::string text = std::string(10, 'x') + "\r\n" + std::string(10, 'y');
+  reader.OpenMemory(text);
+  reader.SetMaxLineLength(10);
+  EXPECT_EQ(ReadAll(reader),
+            (std::vector<std::string>{std::string(10, 'x'), std::string(10, 'y')}));
+  EXPECT_FALSE(reader.Failed());
+}
+
+TEST(LineReader, AfterASeekTheLongLineIsPlacedByItsByte) {
+  LineReader reader;
+  const std::string text = "ab\r\n" + std::string(20, 'x');
+  reader.OpenMemory(text);
+  reader.SetMaxLineLength(10);
+  ASSERT_TRUE(reader.Seek(4));
+  std::string_view line;
+  EXPECT_FALSE(reader.Next(&line));
+  EXPECT_NE(reader.Error().find("the line at byte 4 is longer than 10 bytes"), std::string::npos)
+      << reader.Error();
 }
 
 TEST(LineReader, SeekContinuesAtALineStart) {
@@ -174,6 +253,27 @@ TEST(PositionIndex, FindsTheFirstKeyIgnoringCase) {
   EXPECT_FALSE(index.Find("W")->line_number.has_value());
   EXPECT_FALSE(index.Find("N"));
   EXPECT_EQ(index.Find("")->line_number, 7);
+}
+
+TEST(PositionIndex, AFileLargerThanAnyIndexIsNotLoaded) {
+  auto path = std::filesystem::temp_directory_path() / "tovalin_huge_recpos.dat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "K^1\r\n";
+  }
+  std::filesystem::resize_file(path, uint64_t{2} << 30);  // sparse: no disk space
+  PositionIndex index;
+  index.LoadText("W^5\r\n");
+  std::string error;
+  EXPECT_FALSE(index.LoadFile(path, &error));
+  EXPECT_TRUE(index.Empty());
+  EXPECT_EQ(error, "Cannot read file " + path.string() +
+                       ": it holds 2147483648 bytes, more than the 16777216 of any index; the "
+                       "file is damaged or of another kind");
+  std::filesystem::resize_file(path, 5);
+  EXPECT_TRUE(index.LoadFile(path, &error));
+  EXPECT_EQ(index.Lines(), std::vector<std::string>{"K^1"});
+  std::filesystem::remove(path);
 }
 
 TEST(FileWriter, WritesCrLfAndReportsInjectedFullDisk) {

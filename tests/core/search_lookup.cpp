@@ -357,6 +357,59 @@ TEST(Lookup, OffsetsGiveTheResultsOfSkippingLinesEvenOnDamagedFiles) {
   }
 }
 
+// A call that is not found says why when the index or the order of the
+// database may have hidden it; the result itself stays that of skipping lines.
+TEST(Lookup, ANotFoundCallSaysWhenADamagedIndexOrOrderMayHaveHiddenIt) {
+  // W5JCD and W5KEB change places: the index still fits, the order does not.
+  const std::string unsorted = Replace(
+      Replace(Replace(kDatabase, "W5JCD^", "W5TMP^"), "W5KEB^", "W5JCD^"), "W5TMP^", "W5KEB^");
+  struct Case {
+    const char* what;
+    std::string database, index;
+    bool remove_index;
+    const char* text;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"as built, absent call", kDatabase, kIndex, false, "W9ZZZ", ""},
+      {"as built, present call", kDatabase, kIndex, false, "W5ABC", ""},
+      {"no index file", kDatabase, kIndex, true, "W5ABC",
+       "The index Recpos.dat of Tovalmaster.dat is missing or cannot be read, so a call is "
+       "looked for only among the first calls of the database. Create the database again to "
+       "make a new index."},
+      {"empty index", kDatabase, "", false, "W5ABC", "Recpos.dat of Tovalmaster.dat is empty"},
+      {"index past the end", kDatabase, Replace(kIndex, "W^10", "W^999"), false, "w5abc",
+       "The index Recpos.dat places the calls beginning with W at line 999, past the end of "
+       "Tovalmaster.dat. Create the database again to make a new index."},
+      {"index on another block", kDatabase, Replace(kIndex, "W^10", "W^3"), false, "W5ABC",
+       "places the calls beginning with W at line 3, where Tovalmaster.dat holds other calls"},
+      {"index at line 1", kDatabase, Replace(kIndex, "W^10", "W^1"), false, "W5ABC",
+       "at line 1, where Tovalmaster.dat holds other calls"},
+      {"number not decimal", kDatabase, Replace(kIndex, "W^10", "W^1x"), false, "W5ABC",
+       "holds no line number for the calls beginning with W"},
+      {"unsorted, absent call", unsorted, kIndex, false, "W9ZZZ",
+       "Tovalmaster.dat is not in call sign order"},
+      {"unsorted, present call", unsorted, kIndex, false, "W5KEB", ""},
+      {"wild card", kDatabase, "", false, "ZZZ*", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder(c.database, c.index);
+    if (c.remove_index) std::filesystem::remove(folder.Dir() / "Recpos.dat");
+    LookupIndex index(folder.Dir());
+    index.Load(nullptr);
+    ScanResult result;
+    const Outcome outcome = Lookup(index, c.text, &result);
+    EXPECT_EQ(outcome, ReferenceLookup(c.database, c.remove_index ? "" : c.index, c.text));
+    if (std::string(c.warning).empty()) {
+      EXPECT_EQ(result.warning, "");
+    } else {
+      EXPECT_FALSE(outcome.found);
+      EXPECT_NE(result.warning.find(c.warning), std::string::npos) << result.warning;
+    }
+  }
+}
+
 // A database large enough for the bisection to run many rounds: ascending
 // calls (some in lower case, some lines ending in a bare carriage return).
 std::string LargeDatabase(std::string* index) {

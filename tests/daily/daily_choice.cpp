@@ -120,9 +120,16 @@ TEST(DailyFiles, CreationTimesComeFromCounts) {
   MakeZip(dir / "l_am_tue.zip", {{"EN.dat", "EN|1|a\r\n"}});
   MakeZip(dir / "l_am_wed.zip", {{"counts", "File Creation Date: Wed Mar 11 08:00 EDT 2026\r\n"}});
   WriteFile(dir / "l_am_thu.zip", "not a zip");
+  // A zip bomb with a good `counts`: refused, never read.
+  MakeZip(dir / "l_am_fri.zip", {{"counts", Counts("Fri Mar 13 08:00:10 EDT 2026")},
+                                 {"EN.dat", std::string(size_t{40} << 20, 'E')}});
   std::vector<DailyFile> files = FindDailyFiles(dir.path());
-  ASSERT_EQ(Names(files), (std::vector<std::string>{"l_am_sun.zip", "l_am_mon.zip", "l_am_tue.zip",
-                                                    "l_am_wed.zip", "l_am_thu.zip"}));
+  ASSERT_EQ(Names(files),
+            (std::vector<std::string>{"l_am_sun.zip", "l_am_mon.zip", "l_am_tue.zip",
+                                      "l_am_wed.zip", "l_am_thu.zip", "l_am_fri.zip"}));
+  EXPECT_NE(files[5].problem.find("is refused: its member EN.dat would unpack to"),
+            std::string::npos)
+      << files[5].problem;
   EXPECT_TRUE(files[0].readable && files[1].readable);
   // Monday 9 March 2026, 08:00:10 EDT (UTC-4).
   EXPECT_EQ(files[0].created.utc_seconds, 1773057610);
@@ -133,7 +140,7 @@ TEST(DailyFiles, CreationTimesComeFromCounts) {
   }
   const DailyChoice choice = ChooseDailies(files[0].created.utc_seconds - kDay, files);
   EXPECT_EQ(Names(choice.applied), (std::vector<std::string>{"l_am_sun.zip", "l_am_mon.zip"}));
-  EXPECT_EQ(choice.unreadable.size(), 3u);
+  EXPECT_EQ(choice.unreadable.size(), 4u);
 }
 
 TEST(CurrentTo, NamesTheWeeklyAndTheLastDailyAsTheFccDatedThem) {

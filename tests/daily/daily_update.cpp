@@ -352,6 +352,30 @@ TEST_F(HandDailies, ReportsOnTheCallingThread) {
   EXPECT_EQ(steps.back(), "Building the database.");
 }
 
+// A weekly line that does not end within a block (a damaged or foreign
+// EN.dat) stops the update with the file and the byte, before the merge holds
+// more than a block of it; every file stays as it was.
+TEST_F(HandDailies, AWeeklyLineLongerThanABlockStopsTheUpdate) {
+  Daily("sun", "Mon Jun 30 08:10:00 EDT 2025", "EN|200|first\r\n", "", "");
+  const fs::path zip = p_ / "l_amat.zip";
+  DailyTexts weekly = ZipTexts(zip);
+  const std::string counts = ReadZipMember(zip, "counts");
+  const uint64_t line_start = weekly.en.size();
+  weekly.en += std::string(size_t{9} << 20, 'x');
+  MakeWeeklyZip(zip, {{"EN.dat", weekly.en}, {"AM.dat", weekly.am}, {"HD.dat", weekly.hd}},
+                counts.c_str());
+  const auto before = Snapshot(p_.fcc());
+  const DailyUpdateResult r = p_.Update();
+  EXPECT_EQ(r.status, DailyUpdateStatus::kFailed);
+  EXPECT_EQ(
+      r.failure.message.rfind("Cannot read file " + zip.string() + " (EN.dat): the line at byte " +
+                                  std::to_string(line_start) + " is longer than 8388608 bytes",
+                              0),
+      0u)
+      << r.failure.message;
+  EXPECT_EQ(Snapshot(p_.fcc()), before);
+}
+
 // A full disk while the updated files are written, or a cancel: every file of
 // the folder stays as it was.
 TEST_F(HandDailies, FailureOrCancelLeavesEveryFileAsItWas) {

@@ -190,4 +190,31 @@ inline size_t MemberDataOffset(const fs::path& zip, const std::string& member) {
   throw std::runtime_error("no member " + member);
 }
 
+// Rewrites the unpacked size that both headers of a zip written by MakeZip
+// give for a member (its data and CRC stay as they are): a zip that lies
+// about what it holds.
+inline void SetClaimedSize(const fs::path& zip, const std::string& member, uint32_t size) {
+  std::string text = ReadFile(zip);
+  auto u16 = [&](size_t at) {
+    return size_t(uint8_t(text[at])) | size_t(uint8_t(text[at + 1])) << 8;
+  };
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) text[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  int patched = 0;
+  for (size_t at = 0; at + 46 <= text.size(); ++at) {
+    if (text.compare(at, 4, "PK\x03\x04") == 0 &&
+        text.compare(at + 30, u16(at + 26), member) == 0 && u16(at + 26) == member.size()) {
+      put32(at + 22, size);
+      ++patched;
+    } else if (text.compare(at, 4, "PK\x01\x02") == 0 && u16(at + 28) == member.size() &&
+               text.compare(at + 46, member.size(), member) == 0) {
+      put32(at + 24, size);
+      ++patched;
+    }
+  }
+  if (patched != 2) throw std::runtime_error("no member " + member + " to patch");
+  WriteFile(zip, text);
+}
+
 }  // namespace tovalin::testing_support
