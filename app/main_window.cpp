@@ -46,6 +46,7 @@ MainWindow::MainWindow(std::filesystem::path program_folder, std::shared_ptr<Dia
       [dialogs = dialogs_](const QString& error) { dialogs->Error(nullptr, error); });
   CreateControls();
   ConnectHandlers();
+  downloads_ = std::make_unique<DownloadCommands>(static_cast<DownloadHost&>(*this), ui_);
   RestorePlacement();
   LoadStartState();
 }
@@ -155,6 +156,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A running search ends at its next line.
   scan_.Stop();
+  // A download, an unpack or an update is stopped (or, past its last point
+  // of return, finished); the window closes once its worker has ended.
+  if (downloads_->StopForClose()) {
+    event->ignore();
+    return;
+  }
   if (!SaveOnClose()) {
     event->ignore();
     return;
