@@ -19,6 +19,7 @@
 #include "fetch/daily_update.h"
 #include "fetch/weekly_data.h"
 #include "fetch/weekly_download.h"
+#include "settings/ini_file.h"
 #include "widgets/hover_button.h"
 #include "widgets/pie_progress_bar.h"
 
@@ -31,6 +32,10 @@ namespace {
 constexpr const char* kWeeklyUrlVariable = "TOVALIN_FCC_URL";
 // How often a waiting command looks again whether the window is free.
 constexpr int kIdlePollMs = 50;
+// Where Tovalin.ini keeps the addresses.
+constexpr const char* kAddressSection = "Download";
+constexpr const char* kWeeklyAddressKey = "WeeklyAddress";
+constexpr const char* kDailyAddressKey = "DailyAddress";
 
 QString Megabytes(uint64_t bytes) {
   return QString::number(static_cast<double>(bytes) / 1e6, 'f', 1);
@@ -188,7 +193,11 @@ DownloadCommands::DownloadCommands(DownloadHost& host, const MainWindowUi& ui)
   connect(ui_.download_button, &HoverButton::Clicked, this, &DownloadCommands::OnDownloadClicked);
   connect(ui_.update_button, &HoverButton::Clicked, this, &DownloadCommands::OnUpdateClicked);
   connect(ui_.addresses_button, &HoverButton::Clicked, this, &DownloadCommands::OnAddressesClicked);
-  connect(ui_.addresses_close_button, &HoverButton::Clicked, ui_.addresses_panel, &QWidget::hide);
+  connect(ui_.addresses_close_button, &HoverButton::Clicked, this, [this] {
+    ui_.addresses_panel->hide();
+    SaveAddresses(true);
+  });
+  LoadAddresses();
   // What an empty box stands for.
   {
     const QLineEdit empty;
@@ -236,7 +245,9 @@ bool DownloadCommands::End() {
   return false;
 }
 
-bool DownloadCommands::StopForClose() {
+bool DownloadCommands::WindowClosing() {
+  // The placement store reports a store that cannot be written.
+  SaveAddresses(false);
   if (!Busy()) return false;
   close_pending_ = true;
   if (cancel_) cancel_->store(true);
@@ -299,6 +310,7 @@ void DownloadCommands::OnDownloadClicked() {
     return;
   }
   if (Busy() || host_.HostBuildRunning()) return;
+  SaveAddresses(true);
   const std::string url = WeeklyUrl();
   if (!AddressUsable(url)) return;
   Begin(Activity::kDownloading, "Downloading " + QString::fromStdString(url));
@@ -430,6 +442,7 @@ void DownloadCommands::OnUpdateClicked() {
     return;
   }
   if (Busy() || host_.HostBuildRunning()) return;
+  SaveAddresses(true);
   if (!AddressUsable(DailyUrl())) return;
   Begin(Activity::kPreparing, "Looking at the database");
   const std::filesystem::path folder = host_.FccFolder();
@@ -546,9 +559,39 @@ void DownloadCommands::FinishUpdate(const fetch::DailyUpdateResult& result) {
 void DownloadCommands::OnAddressesClicked() {
   QFrame* addresses = ui_.addresses_panel;
   addresses->setVisible(!addresses->isVisible());
-  if (!addresses->isVisible()) return;
+  if (!addresses->isVisible()) {
+    SaveAddresses(true);
+    return;
+  }
   addresses->raise();
   ui_.weekly_address_edit->setFocus();
+}
+
+void DownloadCommands::LoadAddresses() {
+  IniFile store;
+  store.Load(host_.SettingsFile());
+  stored_weekly_ = QString::fromStdString(store.ReadString(kAddressSection, kWeeklyAddressKey));
+  stored_daily_ = QString::fromStdString(store.ReadString(kAddressSection, kDailyAddressKey));
+  ui_.weekly_address_edit->setText(stored_weekly_);
+  ui_.daily_address_edit->setText(stored_daily_);
+}
+
+void DownloadCommands::SaveAddresses(bool report) {
+  const QString weekly = ui_.weekly_address_edit->text().trimmed();
+  const QString daily = ui_.daily_address_edit->text().trimmed();
+  if (weekly == stored_weekly_ && daily == stored_daily_) return;
+  const std::filesystem::path path = host_.SettingsFile();
+  IniFile store;
+  store.Load(path);
+  store.WriteString(kAddressSection, kWeeklyAddressKey, weekly.toStdString());
+  store.WriteString(kAddressSection, kDailyAddressKey, daily.toStdString());
+  std::string error;
+  if (!store.Save(path, &error)) {
+    if (report) ShowError(QString::fromStdString(error));
+    return;
+  }
+  stored_weekly_ = weekly;
+  stored_daily_ = daily;
 }
 
 }  // namespace tovalin

@@ -4,7 +4,9 @@
 // build from it; "Update" fetches the daily files that are missing, applies
 // them and builds; "Create Database" unpacks l_amat.zip first when it is newer
 // than the unpacked EN.dat, AM.dat and HD.dat. "Addresses" shows where the two
-// come from; the boxes are kept in Tovalin.ini like every edit box.
+// come from; the boxes are kept in the [Download] section of Tovalin.ini
+// (written only when they change, so that a store of a run that never
+// touched them stays as it was).
 //
 // The fetch library runs on the window's FetchWorker. Its progress (bytes,
 // rate, time left; the unpacking and the writing of the updated files) shows
@@ -55,6 +57,8 @@ class DownloadHost {
   virtual QWidget* HostWindow() = 0;
   virtual Dialogs& HostDialogs() = 0;
   virtual std::filesystem::path FccFolder() const = 0;
+  // Tovalin.ini, the placement store.
+  virtual std::filesystem::path SettingsFile() const = 0;
   virtual bool HostScanBusy() const = 0;
   virtual bool HostBuildRunning() const = 0;
   // The build's confirmation, with the pointer where "Create Database" puts it.
@@ -91,9 +95,10 @@ class DownloadCommands : public QObject {
   // "Create Database" with l_amat.zip in the folder: the choice of the source
   // and its confirmation, then the unpack and the build.
   void CreateDatabaseFromZip();
-  // Closing the window: stops what runs and returns true when the window must
-  // wait for it (it is closed again once the worker has ended).
-  bool StopForClose();
+  // Closing the window: keeps the addresses, stops what runs and returns true
+  // when the window must wait for it (it is closed again once the worker has
+  // ended).
+  bool WindowClosing();
   // After a build: the status text says anew what the database holds.
   void DatabaseChanged();
 
@@ -115,6 +120,10 @@ class DownloadCommands : public QObject {
   void ShowError(const QString& text);
   void ShowMessage(const QString& text);
   bool AddressUsable(const std::string& url);
+  void LoadAddresses();
+  // Writes the addresses when they differ from the stored ones; a failure is
+  // shown when `report`.
+  void SaveAddresses(bool report);
 
   void OfferBuild(const fetch::BuildSource& source);
   void StartUnpack(const fetch::BuildSource& source);
@@ -126,6 +135,7 @@ class DownloadCommands : public QObject {
   fetch::DownloadLimits limits_;
   Activity activity_ = Activity::kIdle;
   bool close_pending_ = false;
+  QString stored_weekly_, stored_daily_;  // the addresses as Tovalin.ini holds them
   // The running command's stop flag (a fresh one for each command).
   std::shared_ptr<std::atomic<bool>> cancel_;
   std::shared_ptr<ProgressSlot> progress_;

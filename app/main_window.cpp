@@ -46,8 +46,9 @@ MainWindow::MainWindow(std::filesystem::path program_folder, std::shared_ptr<Dia
       [dialogs = dialogs_](const QString& error) { dialogs->Error(nullptr, error); });
   CreateControls();
   ConnectHandlers();
-  downloads_ = std::make_unique<DownloadCommands>(static_cast<DownloadHost&>(*this), ui_);
   RestorePlacement();
+  // After the placement store is read: it names Tovalin.ini.
+  downloads_ = std::make_unique<DownloadCommands>(static_cast<DownloadHost&>(*this), ui_);
   LoadStartState();
 }
 
@@ -158,7 +159,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   scan_.Stop();
   // A download, an unpack or an update is stopped (or, past its last point
   // of return, finished); the window closes once its worker has ended.
-  if (downloads_->StopForClose()) {
+  if (downloads_->WindowClosing()) {
     event->ignore();
     return;
   }

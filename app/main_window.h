@@ -288,6 +288,7 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost, private Do
   QWidget* HostWindow() override;
   Dialogs& HostDialogs() override;
   std::filesystem::path FccFolder() const override;
+  std::filesystem::path SettingsFile() const override;
   bool HostScanBusy() const override;
   bool HostBuildRunning() const override;
 

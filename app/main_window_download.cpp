@@ -113,6 +113,8 @@ Dialogs& MainWindow::HostDialogs() { return *dialogs_; }
 
 std::filesystem::path MainWindow::FccFolder() const { return folder_.FccDir(); }
 
+std::filesystem::path MainWindow::SettingsFile() const { return PlacementFileName().toStdString(); }
+
 bool MainWindow::HostScanBusy() const { return scan_.Busy(); }
 
 bool MainWindow::HostBuildRunning() const { return build_running_; }

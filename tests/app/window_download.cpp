@@ -202,9 +202,8 @@ class WindowDownloadTest : public QObject {
     QVERIFY(!Form().isVisible());
     window_.reset();
     const std::string ini = ReadFile(store);
-    QVERIFY(ini.find("WeeklyAddressEdit.Text=http://example.invalid/weekly/l_amat.zip") !=
-            std::string::npos);
-    QVERIFY(ini.find("DailyAddressEdit.Text=http://example.invalid/daily") != std::string::npos);
+    QVERIFY(ini.find("[Download]\r\nWeeklyAddress=http://example.invalid/weekly/l_amat.zip\r\n"
+                     "DailyAddress=http://example.invalid/daily\r\n") != std::string::npos);
     Open();
     QCOMPARE(Form().Downloads().WeeklyUrl(),
              std::string("http://example.invalid/weekly/l_amat.zip"));
