@@ -267,7 +267,14 @@ void DownloadCommands::WhenIdle(std::function<void()> then, bool no_build) {
   });
 }
 
-void DownloadCommands::ShowStatus(const QString& text) { ui_.download_status->setText(text); }
+void DownloadCommands::ShowStatus(const QString& text) {
+  // A long message is cut in the middle; the whole of it is the tip.
+  QLabel* label = ui_.download_status;
+  label->setToolTip(text);
+  label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->maximumWidth() - 4));
+}
+
+QString DownloadCommands::StatusText() const { return ui_.download_status->toolTip(); }
 
 void DownloadCommands::ShowProgress() {
   const auto [text, percent] = progress_->Take();
@@ -379,7 +386,7 @@ void DownloadCommands::CreateDatabaseFromZip() {
     const fetch::BuildSource source = fetch::ChooseBuildSource(folder);
     return [this, source] {
       if (!End()) return;
-      ShowStatus(QString());
+      DatabaseChanged();
       WhenIdle([this, source] { OfferBuild(source); });
     };
   });

@@ -85,6 +85,8 @@ class DownloadCommands : public QObject {
 
   Activity CurrentActivity() const { return activity_; }
   bool Busy() const { return activity_ != Activity::kIdle; }
+  // The status bar's text of these commands (it may be shown shortened).
+  QString StatusText() const;
   // The addresses in use: the box's text, else the environment variable the
   // command-line tool reads too, else the FCC's.
   std::string WeeklyUrl() const;

@@ -89,6 +89,8 @@ void MainWindow::CreateDownloadControls() {
   // The status bar: the text, then the bar (shown while a command runs).
   ui_.download_status = new QLabel(ui_.status_bar);
   ui_.download_status->setFont(WindowFont(8));
+  // Room for a progress line; the lookup history keeps the rest.
+  ui_.download_status->setMaximumWidth(480);
   ui_.status_bar->addPermanentWidget(ui_.download_status);
   PieProgressBar* progress = ui_.download_progress = new PieProgressBar(ui_.status_bar);
   progress->setFixedSize(120, 15);

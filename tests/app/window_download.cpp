@@ -102,7 +102,7 @@ class WindowDownloadTest : public QObject {
     QVERIFY(Ui().download_panel->isVisible());
   }
   bool Idle() { return !Form().Downloads().Busy() && !Form().BuildRunning(); }
-  QString Status() { return Ui().download_status->text(); }
+  QString Status() { return Form().Downloads().StatusText(); }
   QList<DialogKind> Kinds() {
     QList<DialogKind> kinds;
     for (const auto& shown : window_->dialogs->ShownDialogs()) kinds << shown.content.kind;
