@@ -308,36 +308,41 @@ void DownloadCommands::DatabaseChanged() {
   });
 }
 
+bool DownloadCommands::MayBegin(Activity command, const QString& stopping) {
+  if (activity_ == command) {  // the second press
+    cancel_->store(true);
+    ShowStatus(stopping);
+    return false;
+  }
+  if (Busy() || host_.HostBuildRunning()) return false;
+  SaveAddresses(true);
+  return true;
+}
+
+void DownloadCommands::ReportProgress(QString text, int percent) {
+  if (progress_->Set(std::move(text), percent)) {
+    worker_->Post([this] { ShowProgress(); });
+  }
+}
+
 // --- Download --------------------------------------------------------------------
 
 void DownloadCommands::OnDownloadClicked() {
-  if (activity_ == Activity::kDownloading) {  // the second press
-    cancel_->store(true);
-    ShowStatus("Stopping the download...");
-    return;
-  }
-  if (Busy() || host_.HostBuildRunning()) return;
-  SaveAddresses(true);
+  if (!MayBegin(Activity::kDownloading, "Stopping the download...")) return;
   const std::string url = WeeklyUrl();
   if (!AddressUsable(url)) return;
   Begin(Activity::kDownloading, "Downloading " + QString::fromStdString(url));
   ui_.download_button->SetCaption("Stop");
 
-  FetchWorker* worker = worker_.get();
-  const std::shared_ptr<ProgressSlot> slot = progress_;
   fetch::WeeklyDownloadOptions options;
   options.url = url;
   options.limits = limits_;
   options.cancel = cancel_.get();
-  options.on_progress = [this, worker, slot](const fetch::TransferProgress& p) {
-    if (slot->Set(TransferText(fetch::kWeeklyZipFile, p), TransferPercent(p))) {
-      worker->Post([this] { ShowProgress(); });
-    }
+  options.on_progress = [this](const fetch::TransferProgress& p) {
+    ReportProgress(TransferText(fetch::kWeeklyZipFile, p), TransferPercent(p));
   };
-  options.on_checking = [this, worker, slot] {
-    if (slot->Set(QString("Checking ") + fetch::kWeeklyZipFile, 100)) {
-      worker->Post([this] { ShowProgress(); });
-    }
+  options.on_checking = [this] {
+    ReportProgress(QString("Checking ") + fetch::kWeeklyZipFile, 100);
   };
   const std::filesystem::path folder = host_.FccFolder();
   worker_->Run([this, options, folder, cancel = cancel_]() -> std::function<void()> {
@@ -410,16 +415,12 @@ void DownloadCommands::OfferBuild(const fetch::BuildSource& source) {
 void DownloadCommands::StartUnpack(const fetch::BuildSource& source) {
   const QString what = QString("Unpacking EN.dat, AM.dat and HD.dat from ") + fetch::kWeeklyZipFile;
   Begin(Activity::kUnpacking, what);
-  FetchWorker* worker = worker_.get();
-  const std::shared_ptr<ProgressSlot> slot = progress_;
-  worker_->Run([this, source, worker, slot, what]() -> std::function<void()> {
+  worker_->Run([this, source, what]() -> std::function<void()> {
     auto unpack = std::make_shared<fetch::WeeklyUnpack>(source.folder);
     fetch::FetchFailure failure;
     const bool ok = unpack->Unpack(
         source.zip,
-        [&](uint64_t done, uint64_t total) {
-          if (slot->Set(what, Percent(done, total))) worker->Post([this] { ShowProgress(); });
-        },
+        [&](uint64_t done, uint64_t total) { ReportProgress(what, Percent(done, total)); },
         &failure);
     return [this, unpack, ok, failure] {
       // Until the build has begun the command is not over: nothing else may
@@ -443,13 +444,7 @@ void DownloadCommands::StartUnpack(const fetch::BuildSource& source) {
 // --- Update ----------------------------------------------------------------------
 
 void DownloadCommands::OnUpdateClicked() {
-  if (activity_ == Activity::kUpdating) {  // the second press
-    cancel_->store(true);
-    ShowStatus("Stopping the update...");
-    return;
-  }
-  if (Busy() || host_.HostBuildRunning()) return;
-  SaveAddresses(true);
+  if (!MayBegin(Activity::kUpdating, "Stopping the update...")) return;
   if (!AddressUsable(DailyUrl())) return;
   Begin(Activity::kPreparing, "Looking at the database");
   const std::filesystem::path folder = host_.FccFolder();
@@ -478,28 +473,19 @@ void DownloadCommands::StartUpdate(const QString& current_to) {
   Begin(Activity::kUpdating, "Updating " + current_to);
   ui_.update_button->SetCaption("Stop");
 
-  FetchWorker* worker = worker_.get();
-  const std::shared_ptr<ProgressSlot> slot = progress_;
-  auto panel = std::make_shared<WorkerBuildPanel>(*worker, host_);
+  auto panel = std::make_shared<WorkerBuildPanel>(*worker_, host_);
   fetch::DailyUpdateOptions options;
   options.fcc_folder = host_.FccFolder();
   options.download = true;
   options.daily_url = DailyUrl();
   options.limits = limits_;
   options.cancel = cancel_.get();
-  options.on_step = [this, worker, slot](std::string_view text) {
-    if (slot->Set(ToQString(text), 0)) worker->Post([this] { ShowProgress(); });
+  options.on_step = [this](std::string_view text) { ReportProgress(ToQString(text), 0); };
+  options.on_download_progress = [this](const std::string& name, const fetch::TransferProgress& p) {
+    ReportProgress(TransferText(name, p), TransferPercent(p));
   };
-  options.on_download_progress = [this, worker, slot](const std::string& name,
-                                                      const fetch::TransferProgress& p) {
-    if (slot->Set(TransferText(name, p), TransferPercent(p))) {
-      worker->Post([this] { ShowProgress(); });
-    }
-  };
-  options.on_apply_progress = [this, worker, slot](uint64_t done, uint64_t total) {
-    if (slot->Set("Writing EN.dat, AM.dat and HD.dat", Percent(done, total))) {
-      worker->Post([this] { ShowProgress(); });
-    }
+  options.on_apply_progress = [this](uint64_t done, uint64_t total) {
+    ReportProgress("Writing EN.dat, AM.dat and HD.dat", Percent(done, total));
   };
   options.build_callbacks = panel.get();
   worker_->Run([this, options, panel, cancel = cancel_]() -> std::function<void()> {

@@ -112,12 +112,18 @@ class DownloadCommands : public QObject {
  private:
   class ProgressSlot;
 
+  // A press of "Download" or "Update": true when its command may begin. A
+  // second press of the running one stops it instead; while another command
+  // or a build runs, nothing begins.
+  bool MayBegin(Activity command, const QString& stopping);
   void Begin(Activity activity, const QString& status);
   // Back to idle; false when the window is to close instead of going on.
   bool End();
   // Runs `then` once no search runs (and, with no_build, no build either).
   void WhenIdle(std::function<void()> then, bool no_build = true);
   void ShowStatus(const QString& text);
+  // Worker thread: the running command's progress, drawn by ShowProgress.
+  void ReportProgress(QString text, int percent);
   void ShowProgress();
   void ShowError(const QString& text);
   void ShowMessage(const QString& text);
