@@ -72,8 +72,8 @@ int TransferPercent(const fetch::TransferProgress& p) {
 }
 
 // The address in a box; an empty box means the environment's, else the FCC's.
-std::string AddressOf(const QLineEdit* edit, const char* variable, const char* fcc_address) {
-  const QString text = edit->text().trimmed();
+std::string AddressOf(const QString& box, const char* variable, const char* fcc_address) {
+  const QString text = box.trimmed();
   if (!text.isEmpty()) return text.toStdString();
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0' ? value : fcc_address;
@@ -199,13 +199,10 @@ DownloadCommands::DownloadCommands(DownloadHost& host, const MainWindowUi& ui)
   });
   LoadAddresses();
   // What an empty box stands for.
-  {
-    const QLineEdit empty;
-    ui_.weekly_address_edit->setPlaceholderText(
-        QString::fromStdString(AddressOf(&empty, kWeeklyUrlVariable, fetch::kFccWeeklyUrl)));
-    ui_.daily_address_edit->setPlaceholderText(
-        QString::fromStdString(AddressOf(&empty, fetch::kDailyUrlVariable, fetch::kFccDailyUrl)));
-  }
+  ui_.weekly_address_edit->setPlaceholderText(
+      QString::fromStdString(AddressOf(QString(), kWeeklyUrlVariable, fetch::kFccWeeklyUrl)));
+  ui_.daily_address_edit->setPlaceholderText(
+      QString::fromStdString(AddressOf(QString(), fetch::kDailyUrlVariable, fetch::kFccDailyUrl)));
   DatabaseChanged();
 }
 
@@ -215,11 +212,11 @@ DownloadCommands::~DownloadCommands() {
 }
 
 std::string DownloadCommands::WeeklyUrl() const {
-  return AddressOf(ui_.weekly_address_edit, kWeeklyUrlVariable, fetch::kFccWeeklyUrl);
+  return AddressOf(ui_.weekly_address_edit->text(), kWeeklyUrlVariable, fetch::kFccWeeklyUrl);
 }
 
 std::string DownloadCommands::DailyUrl() const {
-  return AddressOf(ui_.daily_address_edit, fetch::kDailyUrlVariable, fetch::kFccDailyUrl);
+  return AddressOf(ui_.daily_address_edit->text(), fetch::kDailyUrlVariable, fetch::kFccDailyUrl);
 }
 
 // --- The running command ---------------------------------------------------------
@@ -433,7 +430,7 @@ void DownloadCommands::StartUnpack(const fetch::BuildSource& source) {
         WhenIdle([this, text] { ShowError(text); });
         return;
       }
-      ShowStatus(QString());
+      ShowStatus("EN.dat, AM.dat and HD.dat are unpacked; the database is created next.");
       WhenIdle([this, unpack] {
         if (End()) host_.RunBuild(unpack.get());
       });

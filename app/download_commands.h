@@ -101,7 +101,8 @@ class DownloadCommands : public QObject {
   // when the window must wait for it (it is closed again once the worker has
   // ended).
   bool WindowClosing();
-  // After a build: the status text says anew what the database holds.
+  // After a build (or a failed one): the status text says anew what the
+  // database holds.
   void DatabaseChanged();
 
  public slots:

@@ -210,10 +210,9 @@ void MainWindow::EndBuild(const BuildResult& result, int32_t record_count,
   }
   BlockInput(false);
   build_running_ = false;
-  if (result.ok) {
-    downloads_->DatabaseChanged();
-    return;
-  }
+  // The status bar says again what the database holds.
+  downloads_->DatabaseChanged();
+  if (result.ok) return;
   // The previous database and index are untouched and stay searchable.
   ui_.build_panel->hide();
   ui_.build_led->SetLit(false);

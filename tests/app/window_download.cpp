@@ -334,19 +334,39 @@ class WindowDownloadTest : public QObject {
     QCOMPARE(Ui().download_button->Caption(), QString("Download"));
   }
 
+  // "Create Database" with a newer l_amat.zip in the folder names it in its
+  // question; a zip that fails to unpack changes nothing.
+  void createDatabaseTakesANewerZip_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("damaged zip") << true << true;
+  }
   void createDatabaseTakesANewerZip() {
+    QFETCH(bool, answer);
+    QFETCH(bool, damaged);
     OldWeek();
-    support::MakeWeeklyZip(folder_->Fcc("l_amat.zip"), support::GenerateDownload(50, 3));
+    const fs::path zip = folder_->Fcc("l_amat.zip");
+    support::MakeWeeklyZip(zip, support::GenerateDownload(50, 3));
+    if (damaged) support::FlipByte(zip, support::MemberDataOffset(zip, "AM.dat") + 5);
     Open();
     const auto before = KeptFiles(folder_->Root());
-    window_->dialogs->QueueAnswer(false);
+    window_->dialogs->QueueAnswer(answer);
     Click(Ui().create_database_button);
-    QTRY_VERIFY_WITH_TIMEOUT(Idle() && !window_->dialogs->ShownDialogs().empty(), 20000);
-    QCOMPARE(Kinds(), QList<DialogKind>{DialogKind::kConfirm});
+    const qsizetype dialogs = answer ? 2 : 1;
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && window_->dialogs->Texts().size() == dialogs, 20000);
+    QCOMPARE(Kinds().first(), DialogKind::kConfirm);
     QVERIFY(window_->dialogs->Texts().first().startsWith(
         "Create new FCC database using FCC file l_amat.zip (newer than EN.dat, AM.dat and HD.dat) "
         "dated "));
+    if (damaged) {
+      QCOMPARE(Kinds().last(), DialogKind::kError);
+      QVERIFY2(window_->dialogs->Texts().last().startsWith("The archive "),
+               qPrintable(window_->dialogs->Texts().last()));
+    }
     QVERIFY(KeptFiles(folder_->Root()) == before);
+    QVERIFY(!fs::exists(folder_->Root() / "FCCdatabase" / "previous"));
+    QVERIFY(!Form().BuildRunning());
   }
 
   // The weekly in the folder and two daily files on the server: Update
