@@ -48,6 +48,8 @@ MainWindow::MainWindow(std::filesystem::path program_folder, std::shared_ptr<Dia
   CreateControls();
   ConnectHandlers();
   RestorePlacement();
+  // After the placement store is read: it names Tovalin.ini.
+  downloads_ = std::make_unique<DownloadCommands>(static_cast<DownloadHost&>(*this), ui_);
   LoadStartState();
 }
 
@@ -159,6 +161,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A running search ends at its next line.
   scan_.Stop();
+  // A download, an unpack or an update is stopped (or, past its last point
+  // of return, finished); the window closes once its worker has ended.
+  if (downloads_->WindowClosing()) {
+    event->ignore();
+    return;
+  }
   if (!SaveOnClose()) {
     event->ignore();
     return;

@@ -15,6 +15,8 @@
 //   main_window_grid.cpp       the grid commands (sort, editing, expand, clear...)
 //   main_window_exports.cpp    the clipboard copies and "Save grid to file"
 //   main_window_panel_host.cpp what the window lends its advanced-search panel
+//   main_window_download.cpp   the controls of "Download", "Update" and the
+//                              addresses, and what DownloadCommands asks of it
 
 #include <QPoint>
 #include <QString>
@@ -26,6 +28,7 @@
 
 #include "app/advanced_search_panel.h"
 #include "app/command_button.h"
+#include "app/download_commands.h"
 #include "app/persistent_form.h"
 #include "app/window_scan.h"
 #include "app/window_timings.h"
@@ -107,6 +110,20 @@ struct MainWindowUi {
   QLabel* licenses_label = nullptr;
   QLabel* download_picture = nullptr;
   QLabel* download_steps_label = nullptr;
+  // Getting the files from the FCC (DownloadCommands): the buttons beside
+  // "Go", the addresses over the picture, and in the status bar the progress.
+  HoverButton* download_button = nullptr;
+  HoverButton* update_button = nullptr;
+  HoverButton* addresses_button = nullptr;
+  QFrame* addresses_panel = nullptr;
+  QLabel* weekly_address_label = nullptr;
+  QLineEdit* weekly_address_edit = nullptr;
+  QLabel* daily_address_label = nullptr;
+  QLineEdit* daily_address_edit = nullptr;
+  QLabel* addresses_note = nullptr;
+  HoverButton* addresses_close_button = nullptr;
+  QLabel* download_status = nullptr;
+  PieProgressBar* download_progress = nullptr;
 
   // The advanced search: a raised frame that holds the panel.
   QFrame* advanced_search_frame = nullptr;
@@ -131,7 +148,7 @@ struct MainWindowUi {
   SaveDialogSettings* save_dialog = nullptr;
 };
 
-class MainWindow : public PersistentForm, private AdvancedSearchHost {
+class MainWindow : public PersistentForm, private AdvancedSearchHost, private DownloadHost {
   Q_OBJECT
 
  public:
@@ -157,6 +174,8 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   int RecordCount() const override { return record_count_; }
   const QString& LastCall() const { return last_call_; }
   bool BuildRunning() const { return build_running_; }
+  // "Download", "Update" and the addresses.
+  DownloadCommands& Downloads();
   // Set when a fatal build error ended the program.
   bool ProgramEnded() const { return program_ended_; }
   // The status bar's text: the history of looked-up calls.
@@ -218,6 +237,7 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   void CreateBuildPanel();
   void CreateDownloadPanel();
   void CreateAdvancedSearch();
+  void CreateDownloadControls();
   void CreateMenus();
   void NameComponents();
   // Lookup (main_window_lookup.cpp).
@@ -233,7 +253,13 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   // "Call not found" shows before the new empty row is added.
   void GridAddNotFoundRow(const QString& text, bool log_it);
   // Build (main_window_build.cpp).
-  void RunBuild();
+  void RunBuild(fetch::WeeklyUnpack* unpack) override;
+  void ShowBuildPanel();
+  void EndBuild(const BuildResult& result, int32_t record_count, PositionIndex positions);
+  bool ConfirmBuild(const QString& text) override;
+  std::unique_ptr<BuildCallbacks> BeginWorkerBuild() override;
+  void EndWorkerBuild(const BuildResult& result, int32_t record_count,
+                      PositionIndex positions) override;
   void ShowProcess(const QString& caption, const QString& description);
   void Pause(int milliseconds) const;
   void BlockInput(bool block);
@@ -258,6 +284,13 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   void Warn(const QString& text, QPoint pointer) override;
   bool Ask(const QString& text, QPoint pointer) override;
   void CaptionLabelClicked() override;
+  // The rest of DownloadHost (main_window_download.cpp).
+  QWidget* HostWindow() override;
+  Dialogs& HostDialogs() override;
+  std::filesystem::path FccFolder() const override;
+  std::filesystem::path SettingsFile() const override;
+  bool HostScanBusy() const override;
+  bool HostBuildRunning() const override;
 
   MainWindowUi ui_;
   ProgramFolder folder_;
@@ -276,6 +309,8 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost {
   bool build_running_ = false;
   bool input_blocked_ = false;
   bool program_ended_ = false;
+  // Last, so that its worker thread has ended before the rest goes.
+  std::unique_ptr<DownloadCommands> downloads_;
 };
 
 }  // namespace tovalin

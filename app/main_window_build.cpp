@@ -1,5 +1,7 @@
 // "Create Database" in the window: the command, and the build panel over the
 // tool bar that shows the build's eight processes through the build callbacks.
+// The daily update builds on the download worker; its build reports to the
+// same panel (BeginWorkerBuild, EndWorkerBuild).
 //
 // The panel's pauses (the blinking caption, the flashed notice, the second
 // after a process, the two seconds at the end) let every event except user
@@ -10,12 +12,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <system_error>
 
 #include "app/dialogs.h"
 #include "app/latin1.h"
 #include "app/main_window.h"
 #include "app/window_wait.h"
 #include "core/importer/create_database.h"
+#include "fetch/weekly_data.h"
 #include "grid/grid_model.h"
 #include "widgets/led_indicator.h"
 #include "widgets/pie_progress_bar.h"
@@ -132,8 +136,15 @@ void MainWindow::ShowProcess(const QString& caption, const QString& description)
 void MainWindow::OnCreateDatabaseClicked() {
   ClearSelection();
   // The database may not be rewritten under a running search, nor under one
-  // that is winding down.
-  if (scan_.Busy() || build_running_) return;
+  // that is winding down, nor while a download or an update runs.
+  if (scan_.Busy() || build_running_ || downloads_->Busy()) return;
+  // A downloaded l_amat.zip is used when it is newer than the unpacked files;
+  // looking into it, and unpacking it, is the download worker's.
+  std::error_code ec;
+  if (std::filesystem::exists(folder_.Fcc(fetch::kWeeklyZipFile), ec)) {
+    downloads_->CreateDatabaseFromZip();
+    return;
+  }
   if (!FccFilesPresent(folder_.FccDir())) {
     dialogs_->Message(this, ToQString(kFccFilesMissingMessage));
     return;
@@ -141,10 +152,43 @@ void MainWindow::OnCreateDatabaseClicked() {
   MovePointer(kPointerBuildConfirm);
   const std::string date = GetFileDateText(folder_.Fcc(kEnFile));
   if (!dialogs_->Confirm(this, ToQString(BuildConfirmationText(date)))) return;
-  RunBuild();
+  RunBuild(nullptr);
 }
 
-void MainWindow::RunBuild() {
+bool MainWindow::ConfirmBuild(const QString& text) {
+  MovePointer(kPointerBuildConfirm);
+  return dialogs_->Confirm(this, text);
+}
+
+void MainWindow::RunBuild(fetch::WeeklyUnpack* unpack) {
+  ShowBuildPanel();
+  BuildPanelCallbacks callbacks(*this);
+  PositionIndex positions;
+  int32_t record_count = record_count_;
+  const BuildResult result = CreateDatabase(folder_.FccDir(), callbacks, &record_count, &positions);
+  // The files an unpack replaced go to previous/ only once a database is
+  // built from the new ones; otherwise they are put back.
+  if (unpack != nullptr) {
+    if (result.ok) {
+      unpack->Keep();
+    } else {
+      unpack->Undo();
+    }
+  }
+  EndBuild(result, record_count, std::move(positions));
+}
+
+std::unique_ptr<BuildCallbacks> MainWindow::BeginWorkerBuild() {
+  ShowBuildPanel();
+  return std::make_unique<BuildPanelCallbacks>(*this);
+}
+
+void MainWindow::EndWorkerBuild(const BuildResult& result, int32_t record_count,
+                                PositionIndex positions) {
+  EndBuild(result, record_count, std::move(positions));
+}
+
+void MainWindow::ShowBuildPanel() {
   build_running_ = true;
   BlockInput(true);
   // The labels show nothing until the first process reports.
@@ -155,16 +199,19 @@ void MainWindow::RunBuild() {
   ui_.build_led->SetLit(true);
   ui_.build_progress->SetPosition(0);
   ProcessPendingEvents();
+}
 
-  BuildPanelCallbacks callbacks(*this);
-  PositionIndex positions;
-  const BuildResult result =
-      CreateDatabase(folder_.FccDir(), callbacks, &record_count_, &positions);
-  // The new database is searchable at once.
-  if (result.ok) index_.SetPositions(std::move(positions));
-
+void MainWindow::EndBuild(const BuildResult& result, int32_t record_count,
+                          PositionIndex positions) {
+  if (result.ok) {
+    record_count_ = record_count;
+    // The new database is searchable at once.
+    index_.SetPositions(std::move(positions));
+  }
   BlockInput(false);
   build_running_ = false;
+  // The status bar says again what the database holds.
+  downloads_->DatabaseChanged();
   if (result.ok) return;
   // The previous database and index are untouched and stay searchable.
   ui_.build_panel->hide();

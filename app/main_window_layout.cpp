@@ -119,6 +119,7 @@ void MainWindow::CreateControls() {
 
   CreateBuildPanel();
   CreateDownloadPanel();
+  CreateDownloadControls();
   CreateMenus();
   CreateAdvancedSearch();
 
@@ -353,6 +354,18 @@ void MainWindow::NameComponents() {
       {"Label6", "TLabel", ui_.licenses_label},
       {"Image1", "TImage", ui_.download_picture},
       {"Label2", "TLabel", ui_.download_steps_label},
+      {"DownloadButton", nullptr, ui_.download_button},
+      {"UpdateButton", nullptr, ui_.update_button},
+      {"AddressesButton", nullptr, ui_.addresses_button},
+      {"AddressesPanel", nullptr, ui_.addresses_panel},
+      {"WeeklyAddressLabel", nullptr, ui_.weekly_address_label},
+      {"WeeklyAddressEdit", nullptr, ui_.weekly_address_edit},
+      {"DailyAddressLabel", nullptr, ui_.daily_address_label},
+      {"DailyAddressEdit", nullptr, ui_.daily_address_edit},
+      {"AddressesNote", nullptr, ui_.addresses_note},
+      {"AddressesCloseButton", nullptr, ui_.addresses_close_button},
+      {"DownloadStatusText", nullptr, ui_.download_status},
+      {"DownloadProgressBar", nullptr, ui_.download_progress},
       {"PopupMenu1", "TPopupMenu", ui_.grid_menu},
       {"Cleargrid1", "TMenuItem", ui_.clear_grid_action},
       {"CopyCell1", "TMenuItem", ui_.copy_cell_action},
