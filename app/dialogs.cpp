@@ -1,11 +1,13 @@
 #include "app/dialogs.h"
 
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 
 #include "app/persistent_form.h"
@@ -166,5 +168,21 @@ QPoint QtDialogs::PointerTarget(QPoint offset) {
 }
 
 void QtDialogs::MovePointer(QPoint offset) { QCursor::setPos(PointerTarget(offset)); }
+
+bool QtDialogs::HasDefaultApplication(const QString& mime_type) {
+  // xdg-mime is a short shell script; the bound only guards against a hang.
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), mime_type});
+  if (!query.waitForFinished(5000)) {
+    query.kill();
+    query.waitForFinished(1000);
+    return false;
+  }
+  return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+         !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool QtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace tovalin

@@ -1,14 +1,15 @@
 #pragma once
 // The dialog seam of the window: every message box, question, error box and
-// save dialog, and the moving of the mouse pointer before a message, go
-// through Dialogs. QtDialogs shows the real boxes; the tests' double
-// (tests/app/scripted_dialogs.h) answers from a queue filled in advance, so
-// GUI tests never block.
+// save dialog, the moving of the mouse pointer before a message, and the
+// desktop shell's "Open" go through Dialogs. QtDialogs shows the real boxes
+// and asks the real desktop; the tests' double (tests/app/scripted_dialogs.h)
+// answers from a queue filled in advance, so GUI tests never block.
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 class QWidget;
@@ -87,6 +88,12 @@ class Dialogs {
   // Moves the mouse pointer to the centre of the whole desktop (all screens;
   // half the width and height, rounded toward zero) plus the offset.
   virtual void MovePointer(QPoint offset) = 0;
+  // The desktop shell. Whether the desktop names a program that opens files
+  // of the MIME type, and "Open" of a file or address in the desktop's
+  // program for it (the browser for a web page). OpenUrl returns whether the
+  // desktop took the request.
+  virtual bool HasDefaultApplication(const QString& mime_type) = 0;
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 class QtDialogs : public Dialogs {
@@ -98,6 +105,11 @@ class QtDialogs : public Dialogs {
   void Error(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFile(QWidget* parent, SaveDialogSettings& settings) override;
   void MovePointer(QPoint offset) override;
+  // Asks `xdg-mime query default MIME_TYPE`: false when it names nothing,
+  // fails, or is not installed.
+  bool HasDefaultApplication(const QString& mime_type) override;
+  // QDesktopServices::openUrl.
+  bool OpenUrl(const QUrl& url) override;
 
   // The point MovePointer goes to for an offset, on the current desktop.
   static QPoint PointerTarget(QPoint offset);

@@ -2,22 +2,41 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include "app/dialogs.h"
 
 namespace tovalin {
 
-std::optional<QString> FindHelpFile(const QString& program_folder) {
-  for (const QString& folder : {QDir::currentPath(), program_folder}) {
-    if (folder.isEmpty()) continue;
-    QFileInfo help(QDir(folder), QString::fromLatin1(kHelpFileName));
+namespace {
+
+QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
+}  // namespace
+
+std::optional<QString> FindHelpFile(const ProgramFolder& folder) {
+  for (const QString& dir : {QDir::currentPath(), PathText(folder.ReadOnlyRoot())}) {
+    if (dir.isEmpty()) continue;
+    QFileInfo help(QDir(dir), QString::fromLatin1(kHelpFile));
     if (help.isFile()) return help.absoluteFilePath();
   }
   return std::nullopt;
 }
 
-bool OpenProgramHelp(const QString& program_folder) {
-  std::optional<QString> help = FindHelpFile(program_folder);
-  return help && QDesktopServices::openUrl(QUrl::fromLocalFile(*help));
+std::optional<QUrl> ChooseProgramHelp(const ProgramFolder& folder, Dialogs& shell) {
+  const std::optional<QString> chm = FindHelpFile(folder);
+  if (chm && shell.HasDefaultApplication(QString::fromLatin1(kHelpMimeType)))
+    return QUrl::fromLocalFile(*chm);
+  const QFileInfo html(PathText(folder.HtmlHelp()));
+  if (html.isFile()) return QUrl::fromLocalFile(html.absoluteFilePath());
+  if (chm) return QUrl::fromLocalFile(*chm);
+  return std::nullopt;
+}
+
+bool OpenProgramHelp(const ProgramFolder& folder, Dialogs& shell) {
+  const std::optional<QUrl> help = ChooseProgramHelp(folder, shell);
+  return help && shell.OpenUrl(*help);
 }
 
 bool OpenFccDownloadPage() {

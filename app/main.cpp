@@ -2,13 +2,16 @@
 
 #include <QApplication>
 
+#include "app/desktop_identity.h"
 #include "app/main_window.h"
 #include "app/persistent_form.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(tovalin::ApplicationTitle());
-  tovalin::MainWindow window;
+  const tovalin::ProgramFolder folder = tovalin::RunningProgramFolder();
+  tovalin::SetDesktopIdentity(app, folder);
+  tovalin::MainWindow window(folder);
   window.show();
   return app.exec();
 }

@@ -30,10 +30,10 @@
 
 namespace tovalin {
 
-MainWindow::MainWindow(std::filesystem::path program_folder, std::shared_ptr<Dialogs> dialogs,
+MainWindow::MainWindow(ProgramFolder folder, std::shared_ptr<Dialogs> dialogs,
                        WindowTimings timings, QWidget* parent)
-    : PersistentForm(parent, program_folder),
-      folder_(program_folder),
+    : PersistentForm(parent, folder.Root()),
+      folder_(std::move(folder)),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>()),
       timings_(timings),
       grid_(std::make_unique<GridModel>()),
@@ -73,8 +73,12 @@ void MainWindow::LoadStartState() {
   // leave the index or RecordCount unread (parm.dat would then be rewritten
   // with a count of 0 at close).
   std::string error;
+  // An installed program's data folder is made on its first run, so that the
+  // FCC files have their place before the first build.
+  if (folder_.IsInstalled() && !folder_.CreateDataFolders(&error))
+    ShowError(QString::fromStdString(error));
   std::vector<std::string> names;
-  if (LoadNamesFile(folder_.System(kNamesFile), &names, &error)) {
+  if (LoadNamesFile(folder_.NamesFile(), &names, &error)) {
     QStringList lines;
     for (const std::string& name : names) lines << ToQString(name);
     ui_.advanced_search_panel->SetFirstNames(lines.join('\n'));
@@ -200,9 +204,7 @@ void MainWindow::CloseDownloadInstructions() {
 
 void MainWindow::OnGoClicked() { OpenFccDownloadPage(); }
 
-void MainWindow::OnHelpClicked() {
-  OpenProgramHelp(QString::fromStdString(folder_.Root().string()));
-}
+void MainWindow::OnHelpClicked() { OpenProgramHelp(folder_, *dialogs_); }
 
 void MainWindow::OnAdvancedSearchClicked() {
   if (!ui_.advanced_search_frame->isVisible()) {

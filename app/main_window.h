@@ -157,11 +157,17 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost, private Do
   static constexpr int kMinWidth = 799;
   static constexpr int kMinHeight = 572;
 
-  // program_folder holds system/, FCCdatabase/ and Tovalin.ini; dialogs is the
-  // seam every message box goes through (the real boxes when null).
-  explicit MainWindow(std::filesystem::path program_folder = ExecutableFolder(),
+  // folder says where FCCdatabase/, system/, Tovalin.ini and the help are;
+  // dialogs is the seam every message box and shell "Open" goes through (the
+  // real ones when null).
+  explicit MainWindow(ProgramFolder folder = RunningProgramFolder(),
                       std::shared_ptr<Dialogs> dialogs = nullptr, WindowTimings timings = {},
                       QWidget* parent = nullptr);
+  // A program folder that holds everything.
+  explicit MainWindow(const std::filesystem::path& program_folder,
+                      std::shared_ptr<Dialogs> dialogs = nullptr, WindowTimings timings = {},
+                      QWidget* parent = nullptr)
+      : MainWindow(ProgramFolder(program_folder), std::move(dialogs), timings, parent) {}
   ~MainWindow() override;
 
   // --- Window state --------------------------------------------------------

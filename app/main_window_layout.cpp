@@ -16,6 +16,7 @@
 
 #include "app/criteria_help_panel.h"
 #include "app/dialogs.h"
+#include "app/download_instructions.h"
 #include "app/download_picture.h"
 #include "app/first_names_panel.h"
 #include "app/help_launcher.h"
@@ -74,18 +75,6 @@ CommandButton* MakeBevelledButton(QWidget* bar, QFrame** bevel, const QString& c
 }
 
 }  // namespace
-
-// The eight lines of the download instructions, exactly as the panel shows them.
-const char* const kDownloadInstructions[8] = {
-    "  This downloaded file should be named: l_amat.zip",
-    " ",
-    "  Unzip this file into a folder named 'FCCdatabase' that is found within",
-    "the folder wherein this program was installed.  Requests to overwrite",
-    "previously downloaded files are OK, however, it would be safer to save",
-    "the previous files incase the program finds a bad record that it can not",
-    "process in this current week's l_amat.zip file.  After the files are ready,",
-    "click on the 'Create Database' button.",
-};
 
 void MainWindow::CreateControls() {
   setWindowTitle("Tovalin - FCC Amateur Database");
@@ -254,9 +243,7 @@ void MainWindow::CreateDownloadPanel() {
   ui_.download_picture->setGeometry((457 - kDownloadPictureWidth) / 2, 80, kDownloadPictureWidth,
                                     kDownloadPictureHeight);
 
-  QStringList lines;
-  for (const char* line : kDownloadInstructions) lines << QString::fromLatin1(line);
-  ui_.download_steps_label = MakeLabel(panel, lines.join('\n'));
+  ui_.download_steps_label = MakeLabel(panel, DownloadInstructions(folder_).join('\n'));
   ui_.download_steps_label->setGeometry(6, 246, 447, 118);
   ui_.download_steps_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

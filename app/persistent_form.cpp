@@ -293,7 +293,7 @@ std::optional<QColor> TextToColor(const QString& text) {
 
 PersistentForm::PersistentForm(QWidget* parent, const std::filesystem::path& program_folder)
     : QMainWindow(parent),
-      program_folder_(program_folder.empty() ? ExecutableFolder() : program_folder) {
+      program_folder_(program_folder.empty() ? RunningProgramFolder().Root() : program_folder) {
   AddDefaultPersistentProperties();
 }
 

@@ -89,8 +89,8 @@ class PersistentForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // program_folder: where the store lives; empty means the folder of the
-  // running executable.
+  // program_folder: where the store lives; empty means the running program's
+  // folder for the user's files (RunningProgramFolder).
   explicit PersistentForm(QWidget* parent = nullptr,
                           const std::filesystem::path& program_folder = {});
   ~PersistentForm() override;

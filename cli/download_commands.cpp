@@ -230,6 +230,16 @@ void RegisterDownloadCommands(CLI::App& app, const GlobalOptions& options, int* 
   auto* download = app.add_subcommand(
       "download", "Fetch the FCC's weekly l_amat.zip into FCCdatabase (resumed, checked)");
   download->add_option("--url", download_url, url_help);
+  download->footer(
+      "Fetches l_amat.zip into FCCdatabase/ of the program folder. A download that broke\n"
+      "off (FCCdatabase/l_amat.zip.part) is resumed; a file that has not changed since the\n"
+      "last download is not fetched again. The old l_amat.zip is replaced only by a\n"
+      "complete download whose members check out. Nothing is built: see 'update'.\n"
+      "\n"
+      "Examples:\n"
+      "  tovalin-cli download                         Fetch this week's l_amat.zip\n"
+      "  tovalin-cli --format json download           The same, with a one-line summary\n"
+      "  tovalin-cli download --url http://127.0.0.1:8000/l_amat.zip");
   download->callback([&options, exit_code] {
     std::string url;
     if (!ResolveUrl(download_url, &url)) {
@@ -245,6 +255,15 @@ void RegisterDownloadCommands(CLI::App& app, const GlobalOptions& options, int* 
       "update", "Fetch l_amat.zip, then build the database from it when it is new");
   update->add_option("--url", update_url, url_help);
   AddDailyUpdateOptions(update, &daily_flags);
+  update->footer(
+      "Downloads l_amat.zip as 'download' does, then builds the database unless it is\n"
+      "already up to date; the daily zips already in FCCdatabase/ are applied over the\n"
+      "weekly file first.\n"
+      "\n"
+      "Examples:\n"
+      "  tovalin-cli update                           Fetch the weekly file and build\n"
+      "  tovalin-cli update --daily                   Also fetch and apply the daily files\n"
+      "  tovalin-cli --dir ~/tovalin update           Use the program folder ~/tovalin");
   update->callback([&options, exit_code] {
     std::string url;
     *exit_code = ResolveUrl(update_url, &url) ? RunUpdate(options, url, daily_flags) : kExitUsage;

@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
   app.prefix_command(false);
 
   GlobalOptions options;
-  options.dir = tovalin::ExecutableFolder();
+  // The folder of the user's files: beside this executable in a program
+  // folder, the user's data folder when installed; --dir replaces it.
+  const tovalin::ProgramFolder running = tovalin::RunningProgramFolder();
+  options.dir = running.Root();
   std::string dir;
   bool raw = false;
   std::string format = "table";
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
                        "Print the version and exit");
   app.add_option("--dir", dir,
                  "The program folder, which holds FCCdatabase/ (default: the folder of this "
-                 "executable), e.g. --dir ~/tovalin");
+                 "executable; installed, ~/.local/share/tovalin or $XDG_DATA_HOME/tovalin), "
+                 "e.g. --dir ~/tovalin");
   auto* raw_flag = app.add_flag(
       "--raw", raw, "Print the accepted database lines unchanged, e.g. --raw lookup W1AW");
   app.add_option("--format", format,
@@ -64,7 +68,13 @@ int main(int argc, char** argv) {
   // The callbacks read the global options, which CLI11 fills during parsing,
   // so they are copied into `options` before any subcommand runs.
   app.parse_complete_callback([&] {
-    if (!dir.empty()) options.dir = dir;
+    if (!dir.empty()) {
+      options.dir = dir;
+    } else if (running.IsInstalled()) {
+      // Made on first use, like the window does; a failure shows in the
+      // command's own error about the folder.
+      running.CreateDataFolders(nullptr);
+    }
     options.format =
         raw ? OutputFormat::kRaw : (format == "json" ? OutputFormat::kJson : OutputFormat::kTable);
   });

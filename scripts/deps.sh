@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev zlib1g-dev unzip zip hyperfine
   qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev pkg-config
   xvfb xauth xdotool xclip imagemagick fp-utils fonts-dejavu-core python3
-  librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base xdg-utils libqt6svg6
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
-// Program help and the FCC download page, opened through the desktop shell,
-// and the help file that the build compiles and stages.
+// Program help and the FCC download page, opened through the desktop shell:
+// the help file when the desktop has a CHM viewer, the HTML help otherwise;
+// and the help that the build compiles and stages beside the program.
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,13 +9,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/dialogs.h"
 #include "app/help_launcher.h"
+#include "tests/app/scripted_dialogs.h"
 
 using namespace tovalin;
 
 namespace {
 const QString kHelpSources = QStringLiteral(TOVALIN_TEST_DATA "/../../app/help");
 const QString kStagedHelp = QStringLiteral(TOVALIN_STAGED_HELP);
+const QString kChmType = QStringLiteral("application/vnd.ms-htmlhelp");
+
+ProgramFolder Folder(const QString& path) { return ProgramFolder(path.toStdString()); }
 
 void Touch(const QString& path) {
   QFile f(path);
@@ -73,25 +79,106 @@ class ShellOpenTest : public QObject {
   void helpFoundInCurrentFolderFirst() {
     QTemporaryDir current, program;
     QVERIFY(QDir::setCurrent(current.path()));
-    QCOMPARE(FindHelpFile(program.path()), std::optional<QString>());
-    QVERIFY(!OpenProgramHelp(program.path()));
-    QVERIFY(recorder_.opened.isEmpty());
+    QCOMPARE(FindHelpFile(Folder(program.path())), std::optional<QString>());
 
     Touch(program.filePath("Tovalin.chm"));
-    QCOMPARE(FindHelpFile(program.path()), std::optional<QString>(program.filePath("Tovalin.chm")));
+    QCOMPARE(FindHelpFile(Folder(program.path())),
+             std::optional<QString>(program.filePath("Tovalin.chm")));
     Touch(current.filePath("Tovalin.chm"));
     QString inCurrent = QDir(current.path()).absoluteFilePath("Tovalin.chm");
-    QCOMPARE(FindHelpFile(program.path()), std::optional<QString>(inCurrent));
+    QCOMPARE(FindHelpFile(Folder(program.path())), std::optional<QString>(inCurrent));
 
-    QVERIFY(OpenProgramHelp(program.path()));
-    QCOMPARE(recorder_.opened, QList<QUrl>{QUrl::fromLocalFile(inCurrent)});
+    test::ScriptedDialogs shell;
+    shell.SetDefaultApplications({kChmType});
+    QVERIFY(OpenProgramHelp(Folder(program.path()), shell));
+    QCOMPARE(shell.OpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(inCurrent)});
   }
 
   void aFolderNamedLikeTheHelpIsNotIt() {
     QTemporaryDir program;
     QVERIFY(QDir(program.path()).mkdir("Tovalin.chm"));
     QVERIFY(QDir::setCurrent(program.path()));
-    QCOMPARE(FindHelpFile(program.path()), std::optional<QString>());
+    QCOMPARE(FindHelpFile(Folder(program.path())), std::optional<QString>());
+  }
+
+  // What the help button opens, by what the folders hold and whether the
+  // desktop has a CHM viewer: "chm" and "html" name the read-only folder's
+  // Tovalin.chm and help/contents.htm, "" nothing.
+  void helpChoice_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("withChm");
+    QTest::addColumn<bool>("withHtml");
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<QString>("opened");
+    for (bool installed : {false, true}) {
+      const char* layout = installed ? "installed" : "program folder";
+      auto row = [&](const char* what) -> QTestData& {
+        return QTest::addRow("%s: %s", layout, what);
+      };
+      row("viewer, both") << installed << true << true << true << "chm";
+      row("no viewer, both") << installed << true << true << false << "html";
+      row("no viewer, only the chm") << installed << true << false << false << "chm";
+      row("viewer, only the html") << installed << false << true << true << "html";
+      row("neither") << installed << false << false << true << "";
+    }
+  }
+  void helpChoice() {
+    QFETCH(bool, installed);
+    QFETCH(bool, withChm);
+    QFETCH(bool, withHtml);
+    QFETCH(bool, viewer);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QVERIFY(QDir::setCurrent(root.path()));  // no help in the current folder
+    const QString readOnly = root.filePath(installed ? "usr/share/tovalin" : "Tovalin");
+    QVERIFY(QDir().mkpath(readOnly + "/help"));
+    const ProgramFolder folder =
+        installed
+            ? ProgramFolder::Installed(root.filePath("data").toStdString(), readOnly.toStdString())
+            : Folder(readOnly);
+    if (withChm) Touch(readOnly + "/Tovalin.chm");
+    if (withHtml) Touch(readOnly + "/help/contents.htm");
+
+    test::ScriptedDialogs shell;
+    if (viewer) shell.SetDefaultApplications({kChmType});
+    const bool taken = OpenProgramHelp(folder, shell);
+    QList<QUrl> expected;
+    if (opened == "chm") expected << QUrl::fromLocalFile(readOnly + "/Tovalin.chm");
+    if (opened == "html") expected << QUrl::fromLocalFile(readOnly + "/help/contents.htm");
+    QCOMPARE(shell.OpenedUrls(), expected);
+    QCOMPARE(taken, !expected.isEmpty());
+  }
+
+  // The real shell: xdg-mime names the default program of a MIME type (here a
+  // stand-in on PATH that knows only the CHM type), and OpenUrl is the
+  // desktop services' open.
+  void realShellAsksXdgMime() {
+    QTemporaryDir bin;
+    const QString script = bin.filePath("xdg-mime");
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "#!/bin/sh\n"
+        "[ \"$1 $2\" = 'query default' ] || exit 2\n"
+        "[ \"$3\" = application/vnd.ms-htmlhelp ] && echo xchm.desktop\n"
+        "exit 0\n");
+    f.close();
+    QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QtDialogs shell;
+    const bool chm = shell.HasDefaultApplication(kChmType);
+    const bool other = shell.HasDefaultApplication("application/x-tovalin-none");
+    QVERIFY(QFile::remove(script));  // no xdg-mime at all
+    const bool missing = shell.HasDefaultApplication(kChmType);
+    qputenv("PATH", path);
+    QVERIFY(chm);
+    QVERIFY(!other);
+    QVERIFY(!missing);
+
+    const QUrl page = QUrl::fromLocalFile(bin.filePath("contents.htm"));
+    QVERIFY(shell.OpenUrl(page));
+    QCOMPARE(recorder_.opened, QList<QUrl>{page});
   }
 
   void downloadPageAddress() {
@@ -122,6 +209,24 @@ class ShellOpenTest : public QObject {
                  qPrintable(page + " links to " + target));
       }
     }
+  }
+
+  // The build stages the HTML help beside the program: every page of the
+  // project and the contents page that links to them, which the help button
+  // opens from the staged folder when there is no CHM viewer.
+  void htmlHelpStaged() {
+    const QString stage = QFileInfo(kStagedHelp).absolutePath();
+    const QByteArray contents = Read(stage + "/help/contents.htm");
+    QVERIFY(contents.contains("<title>"));
+    for (const QString& page : ProjectPages()) {
+      QVERIFY2(Read(stage + "/help/" + page) == Read(kHelpSources + "/" + page), qPrintable(page));
+      QVERIFY2(contents.contains("href=\"" + page.toLatin1()), qPrintable(page));
+    }
+    QVERIFY(QFile::exists(stage + "/help/help.css"));
+
+    test::ScriptedDialogs shell;
+    QVERIFY(OpenProgramHelp(Folder(stage), shell));
+    QCOMPARE(shell.OpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(stage + "/help/contents.htm")});
   }
 
   void helpFileCompiledAndStaged() {

@@ -1,14 +1,17 @@
 #pragma once
 // The dialogs' test double: Confirm and Ask take the next queued answer (a
 // bool), SaveFile the next queued file (a path, or nothing for Cancel), and
-// every dialog is recorded with what it showed. With the queue empty, or the
-// next answer of the other type, a dialog is answered as cancelled and counted
-// in Unanswered(), so a test sees an unexpected dialog instead of hanging.
-// The benchmarks use it too, so that a dialog can never stop a timed run.
+// every dialog is recorded with what it showed. The shell knows the MIME
+// types given to SetDefaultApplications and records what it is asked to open. With the queue empty,
+// or the next answer of the other type, a dialog is answered as cancelled and counted in
+// Unanswered(), so a test sees an unexpected dialog instead of hanging. The benchmarks use it too,
+// so that a dialog can never stop a timed run.
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -62,6 +65,16 @@ class ScriptedDialogs : public Dialogs {
     last_pointer_ = offset;
   }
 
+  bool HasDefaultApplication(const QString& mime_type) override {
+    return default_applications_.contains(mime_type);
+  }
+  bool OpenUrl(const QUrl& url) override {
+    opened_ << url;
+    return true;
+  }
+  void SetDefaultApplications(const QStringList& mime_types) { default_applications_ = mime_types; }
+  const QList<QUrl>& OpenedUrls() const { return opened_; }
+
   const std::vector<Shown>& ShownDialogs() const { return shown_; }
   // The texts of the shown dialogs, in order.
   QStringList Texts() const {
@@ -78,6 +91,7 @@ class ScriptedDialogs : public Dialogs {
     pointer_moves_.clear();
     last_pointer_.reset();
     unanswered_ = 0;
+    opened_.clear();
   }
 
  private:
@@ -106,6 +120,8 @@ class ScriptedDialogs : public Dialogs {
   std::vector<QPoint> pointer_moves_;
   std::optional<QPoint> last_pointer_;
   int unanswered_ = 0;
+  QStringList default_applications_;
+  QList<QUrl> opened_;
 };
 
 }  // namespace tovalin::test

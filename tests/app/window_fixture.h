@@ -70,8 +70,10 @@ class ProgramFolderFixture {
 // The real main window over a program folder, answered by scripted dialogs.
 struct Window {
   explicit Window(const fs::path& root, WindowTimings timings = {})
+      : Window(ProgramFolder(root), timings) {}
+  explicit Window(ProgramFolder folder, WindowTimings timings = {})
       : dialogs(std::make_shared<ScriptedDialogs>()),
-        form(std::make_unique<MainWindow>(root, dialogs, timings)) {}
+        form(std::make_unique<MainWindow>(std::move(folder), dialogs, timings)) {}
 
   void Show() {
     form->show();

@@ -5,19 +5,21 @@
 # and pointing at the installed program and icon, icons of the sizes their
 # folders name, a help contents page whose links all resolve, tovalin-cli's
 # --version and --help run from the prefix, a manual page that renders without
-# warnings and names every option, and the menu entry's command opening the
-# window on a virtual X server.
-#   install_test.sh BUILD_DIR SOURCE_DIR
+# warnings and names every option; then the installed programs at work: the
+# data folder chosen by the layout, and the menu entry's command used as an
+# ordinary user (installed_window.sh).
+#   install_test.sh BUILD_DIR SOURCE_DIR FCCGEN
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD_DIR SOURCE_DIR" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 BUILD_DIR SOURCE_DIR FCCGEN" >&2
   exit 2
 fi
 build=$1
 source_dir=$(cd "$2" && pwd)
+fccgen=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
-require_tools desktop-file-validate appstreamcli groff file Xvfb xdotool
+require_tools desktop-file-validate appstreamcli groff file Xvfb xdotool runuser
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
@@ -108,27 +110,22 @@ for command in $commands; do
   grep -q "tovalin-cli $command" "$work/man.txt" || fail "the manual page has no $command command"
 done
 
-# The menu entry's command, run as the desktop would, opens the main window.
-# The window is looked for whether or not it is mapped yet: the program still
-# reads names.dat from system/ beside its executable, and the message box that
-# says it cannot is shown before the window.
-export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
-mkdir -p "$HOME"
-caption="Tovalin - FCC Amateur Database"
-PATH="$prefix/bin:$PATH" bash "$source_dir/tests/widgets/run_under_xvfb.sh" bash -c '
-  '"$exec_line"' >"$1/window.log" 2>&1 &
-  pid=$!
-  for _ in $(seq 1 300); do
-    if xdotool search --name "^$2\$" >/dev/null 2>&1; then
-      kill "$pid"
-      exit 0
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null
-  cat "$1/window.log" >&2
-  exit 1' window "$work" "$caption" ||
-  fail "'$exec_line' from the menu entry shows no window '$caption' within 30 seconds"
+# The layout, not write permission, makes the program installed: root may
+# write into the prefix, yet tovalin-cli keeps its files in the data folder
+# (here the default one under HOME).
+HOME=$work/root-home XDG_DATA_HOME='' "$cli" lookup W1AW >/dev/null 2>&1 && status=0 || status=$?
+[ "$status" -eq 3 ] || fail "tovalin-cli lookup before any build exits with $status, not 3"
+[ -d "$work/root-home/.local/share/tovalin/FCCdatabase" ] ||
+  fail "tovalin-cli made no ~/.local/share/tovalin/FCCdatabase"
+[ ! -e "$prefix/bin/FCCdatabase" ] || fail "tovalin-cli made FCCdatabase/ in the prefix's bin/"
+
+# The menu entry's command, run as an ordinary user on a virtual X server
+# with the prefix read-only: start, build, lookup, help, Quit, tovalin-cli.
+chmod 755 "$work"
+chmod -R a-w "$prefix"
+mkdir "$work/user"
+bash "$source_dir/tests/widgets/run_under_xvfb.sh" \
+  bash "$here/installed_window.sh" "$prefix" "$fccgen" "$work/user" "$exec_program" ||
+  fail "the installed program as an ordinary user (above)"
 
 finish "The installation in a temporary prefix passed every check."

@@ -1,7 +1,7 @@
 # Writes contents.htm, the entry page of the HTML help: the help project's
 # table of contents and its keyword index as lists of links, which a CHM viewer
 # shows beside the topics and a web browser cannot read from the project files.
-#   cmake -DHHP=app/help/Tovalin.hhp -DOUT=contents.htm -P help_contents.cmake
+#   cmake -DHHP=app/help/Tovalin.hhp -DOUT=contents.htm -P cmake/help_contents.cmake
 # The title, the contents file and the index file are those named in HHP.
 
 cmake_minimum_required(VERSION 3.25)
