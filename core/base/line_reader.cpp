@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace tovalin {
@@ -38,8 +39,14 @@ bool LineReader::Open(const std::filesystem::path& path, std::string* error) {
     return false;
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-  buffer_.resize(kBlockSize);
-  data_ = buffer_.data();
+  // The block is not zeroed: only the bytes read into it are ever looked at,
+  // and a reader opened for many small files (a lookup per call) would
+  // otherwise clear a megabyte each time.
+  if (!buffer_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    capacity_ = kBlockSize;
+  }
+  data_ = buffer_.get();
   eof_ = false;
   return true;
 }
@@ -60,15 +67,20 @@ bool LineReader::Fill() {
   // Keep the unread tail at the front of the buffer, then read behind it.
   size_t keep = end_ - pos_;
   if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
     base_ += pos_;
     pos_ = 0;
     end_ = keep;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  data_ = buffer_.data();
+  if (end_ == capacity_) {
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ *= 2;
+  }
+  data_ = buffer_.get();
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = "Cannot read file " + path_.string() + ": " + std::strerror(errno);
@@ -79,7 +91,7 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
-    const char* fresh = buffer_.data() + end_;
+    const char* fresh = buffer_.get() + end_;
     if (const void* stop = std::memchr(fresh, kEndOfFile, static_cast<size_t>(n))) {
       end_ += static_cast<size_t>(static_cast<const char*>(stop) - fresh);
       eof_ = true;

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovalin {
 
@@ -73,7 +73,8 @@ class LineReader {
 
   int fd_ = -1;
   std::filesystem::path path_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // the file's block, kept across Open calls
+  size_t capacity_ = 0;
   const char* data_ = nullptr;  // buffer_.data() or the memory text
   size_t pos_ = 0;              // next unread byte in data_
   size_t end_ = 0;              // end of valid bytes in data_
