@@ -116,6 +116,18 @@ class ResultGridView : public QTableView {
   void CellClicked();
 
  protected:
+  // Only a left click (or a drag with the left button held) and the keys
+  // that move the cell select a cell. Other buttons leave the current cell
+  // alone: a right click opens the pop-up menu on the cell selected before.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // Qt makes the first cell current when the grid gets the focus without
+  // one (the window activated again while the grid has the focus): that is
+  // not the user's choice, and the grid keeps no current cell.
+  void focusInEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
@@ -128,6 +140,7 @@ class ResultGridView : public QTableView {
   GridHeader* top_header_;
   GridHeader* side_header_;
   bool programmatic_ = false;  // selection and widths changed by the program
+  int user_moves_ = 0;         // inside a left click or a key press of the user
 };
 
 }  // namespace tovalin
