@@ -58,6 +58,10 @@ std::optional<ScanResult> AdvancedSearchPanel::PressScanButton(
   button->setText("Searching");
   host_.LookupCallEdit().setEnabled(false);
   blink_timer->start();
+  // The focus leaves the box before the boxes are disabled, so that Qt does
+  // not pass it on to a check box, where the next Space would tick it. Each
+  // row the scan adds moves it on to the tool bar.
+  setFocus(Qt::OtherFocusReason);
   SetBoxesEnabled(false);
   ui_.scan_progress->SetPosition(0);
 
