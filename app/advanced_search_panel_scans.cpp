@@ -67,8 +67,8 @@ std::optional<ScanResult> AdvancedSearchPanel::PressScanButton(
 
   WindowScan::Callbacks callbacks;
   callbacks.switches = &switches_;
-  callbacks.accepted = [this](std::string_view line) {
-    host_.BreakOutCall(line);
+  callbacks.accepted = [this](const WindowScan::LineBatch& lines) {
+    host_.BreakOutCalls(lines);
     host_.SetOptimalGridCellWidth();
   };
   callbacks.before_turn = [this](uint64_t lines_read) {
@@ -112,7 +112,7 @@ void AdvancedSearchPanel::RunAdvancedSearch() {
       },
       [this](const std::filesystem::path& database, const AdvancedBoxes& boxes,
              const ScanHooks& hooks, const LineSink& accepted) {
-        return RunAdvancedScan(database, boxes, switches_, hooks, accepted);
+        return RunAdvancedScan(database, boxes, switches_.Get(), hooks, accepted);
       });
   if (!result) return;
 
@@ -165,7 +165,7 @@ void AdvancedSearchPanel::RunSimilarSearch() {
       },
       [this, &criterion](const std::filesystem::path& database, const AdvancedBoxes& boxes,
                          const ScanHooks& hooks, const LineSink& accepted) {
-        return RunSimilarScan(database, criterion, boxes, switches_, hooks, accepted);
+        return RunSimilarScan(database, criterion, boxes, switches_.Get(), hooks, accepted);
       });
   if (!result) return;
   if (result->end == ScanEnd::kReadError) host_.ShowError(ToQString(result->message));

@@ -86,6 +86,11 @@ class GridHeader : public QHeaderView {
  public:
   GridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent);
 
+  // The header row is 17 pixels high and the fixed column as wide as the
+  // grid makes it: the size wanted is that. (Qt's own measures the texts of
+  // up to 200 sections, at every change of the row count.)
+  QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
+
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
 
