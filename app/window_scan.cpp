@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -255,8 +256,12 @@ ScanResult WindowScan::Run(ScanKind kind, const CoreScan& scan, Callbacks callba
   const bool in_step = time_slice_ms_ <= 0;
   Handoff handoff(in_step, QThread::currentThread()->eventDispatcher());
   handoff_ = &handoff;
-  // The window's first turn: the running look shows before the first line.
+  // The window's first turn shows the running look. In step it comes before
+  // the first line; otherwise the scan starts first and reads meanwhile.
+  std::optional<ScanThread> thread;
+  if (!in_step) thread.emplace(handoff, scan, callbacks.switches);
   ProcessPendingEvents();
+  if (in_step) thread.emplace(handoff, scan, callbacks.switches);
 
   TakenLines taken;
   bool first_line_told = false;
@@ -291,7 +296,6 @@ ScanResult WindowScan::Run(ScanKind kind, const CoreScan& scan, Callbacks callba
     tick.start();
   }
 
-  ScanThread thread(handoff, scan, callbacks.switches);
   uint64_t turn_served = 0;
   for (;;) {
     const Handoff::Status status = handoff.Now();
@@ -316,7 +320,7 @@ ScanResult WindowScan::Run(ScanKind kind, const CoreScan& scan, Callbacks callba
                                         ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
                                         : QEventLoop::AllEvents);
   }
-  thread.Join();
+  thread->Join();
   tick.stop();
 
   ScanResult result = handoff.TakeResult();

@@ -3,18 +3,19 @@
 // the advanced search, the similar search) and stays responsive meanwhile.
 // Every running search goes through the window's one WindowScan.
 //
-// Run() gives the window a turn first, so that it shows the running look
-// before the first line is read, then runs the core scan on a thread of its
-// own. The window's thread goes on serving its events (paints, the blink
+// Run() runs the core scan on a thread of its own and gives the window a
+// turn at once, so that it shows the running look while the first lines are
+// read. The window's thread goes on serving its events (paints, the blink
 // timers, clicks, key presses) the whole time, and every time slice
 // (WindowTimings::time_slice_ms, 20 ms in the program) it takes a turn: the
 // caller's before_turn runs with the lines read so far (the progress bar),
 // then the lines the scan has accepted since the last turn go to the caller's
 // sink as one batch, in file order, then the caller's after_turn runs. When
 // the scan has ended, the lines it accepted last are handed over, and Run()
-// returns. A slice of 0 runs the scan in step with the window: the scan waits
-// at every line until the window has taken a turn and served every pending
-// event, as if both ran on one thread (the tests act between two lines so).
+// returns. A slice of 0 runs the scan in step with the window, as if both ran
+// on one thread: the window's first turn comes before the first line, and the
+// scan waits at every line until the window has taken a turn and served every
+// pending event (the tests act between two lines so).
 //
 // A handler that runs meanwhile may call Stop() (a second press of the button
 // that started the scan, "Clear", "Close", closing the window), and so may

@@ -144,10 +144,10 @@ class WindowScanTest : public QObject {
     QCOMPARE(stops, 1);
   }
 
-  // The window's first turn comes before the first line: what is pending is
-  // served, and a stop there ends the scan at its first line.
+  // In step, the window's first turn comes before the first line: what is
+  // pending is served, and a stop there ends the scan at its first line.
   void firstTurnBeforeTheFirstLine() {
-    WindowScan scan(60000);  // no turn of its own within this short scan
+    WindowScan scan(0);
     bool served = false;
     QTimer::singleShot(0, [&] {
       served = true;
