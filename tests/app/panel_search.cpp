@@ -274,8 +274,10 @@ void PanelSearchTest::databaseNotBuilt() {
 void PanelSearchTest::databaseGoneBeforeTheScanReadsIt() {
   // The database passes the size test, then disappears before the scan opens
   // it: the error box says why, no "Not found" row, and the panel is idle.
+  // In step with the window, whose first turn comes before the scan opens the
+  // file; with time slices the scan's thread may open it first.
   PanelFixture f;
-  f.Open();
+  f.Open(kServeEveryLine);
   Fill(f.panel, Boxes{"", "SMITH"});
   During(
       f.panel, [] { return true; }, [&] { std::filesystem::remove(f.Database()); });
