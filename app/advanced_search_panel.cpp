@@ -122,9 +122,11 @@ void AdvancedSearchPanel::OnSimilarBlink() {
 // The running scan reads these for every line, so a change applies from the
 // next line on.
 void AdvancedSearchPanel::UpdateSwitches() {
+  ScanSwitches switches;
   for (size_t i = 0; i < ui_.format_checks.size(); ++i)
-    switches_.formats.ticked[i] = ui_.format_checks[i]->isChecked();
-  switches_.first_letter = ui_.first_letter_check->isChecked();
+    switches.formats.ticked[i] = ui_.format_checks[i]->isChecked();
+  switches.first_letter = ui_.first_letter_check->isChecked();
+  switches_.Set(switches);
 }
 
 void AdvancedSearchPanel::UpdateExcludeLook() {

@@ -58,8 +58,8 @@ class AdvancedSearchHost {
   virtual std::filesystem::path Database() const = 0;
   // The record count of the last build: 100 % of the progress bar.
   virtual int RecordCount() const = 0;
-  // The result grid.
-  virtual void BreakOutCall(std::string_view line) = 0;
+  // The result grid: the accepted lines a scan hands over together.
+  virtual void BreakOutCalls(const WindowScan::LineBatch& lines) = 0;
   // The "Not found" row with its notice; the search log does not get it.
   virtual void GridAddNotFoundRow(const QString& text) = 0;
   virtual void SetOptimalGridCellWidth() = 0;
@@ -200,7 +200,8 @@ class AdvancedSearchPanel : public QWidget {
   // False, after the warning and with the call box emptied, when the database
   // is not built.
   bool DatabaseReady(const std::filesystem::path& database);
-  // The core scan one of the two buttons runs over the boxes' texts.
+  // The core scan one of the two buttons runs over the boxes' texts, on the
+  // scan's own thread.
   using BoxScan =
       std::function<ScanResult(const std::filesystem::path& database, const AdvancedBoxes& boxes,
                                const ScanHooks& hooks, const LineSink& accepted)>;
@@ -221,7 +222,7 @@ class AdvancedSearchPanel : public QWidget {
   AdvancedSearchHost& host_;
   AdvancedSearchPanelUi ui_;
   std::array<QLineEdit*, 8> boxes_{};
-  ScanSwitches switches_;  // the filters as the running scan reads them per line
+  LiveSwitches switches_;  // the filters as the running scan reads them per line
   CaptionBlink search_blink_;
   CaptionBlink similar_blink_;
   QString picked_name_;  // the first-names line clicked last

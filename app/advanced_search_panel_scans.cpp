@@ -58,13 +58,17 @@ std::optional<ScanResult> AdvancedSearchPanel::PressScanButton(
   button->setText("Searching");
   host_.LookupCallEdit().setEnabled(false);
   blink_timer->start();
+  // The focus leaves the box before the boxes are disabled, so that Qt does
+  // not pass it on to a check box, where the next Space would tick it. Each
+  // row the scan adds moves it on to the tool bar.
+  setFocus(Qt::OtherFocusReason);
   SetBoxesEnabled(false);
   ui_.scan_progress->SetPosition(0);
 
   WindowScan::Callbacks callbacks;
   callbacks.switches = &switches_;
-  callbacks.accepted = [this](std::string_view line) {
-    host_.BreakOutCall(line);
+  callbacks.accepted = [this](const WindowScan::LineBatch& lines) {
+    host_.BreakOutCalls(lines);
     host_.SetOptimalGridCellWidth();
   };
   callbacks.before_turn = [this](uint64_t lines_read) {
@@ -108,7 +112,7 @@ void AdvancedSearchPanel::RunAdvancedSearch() {
       },
       [this](const std::filesystem::path& database, const AdvancedBoxes& boxes,
              const ScanHooks& hooks, const LineSink& accepted) {
-        return RunAdvancedScan(database, boxes, switches_, hooks, accepted);
+        return RunAdvancedScan(database, boxes, switches_.Get(), hooks, accepted);
       });
   if (!result) return;
 
@@ -161,7 +165,7 @@ void AdvancedSearchPanel::RunSimilarSearch() {
       },
       [this, &criterion](const std::filesystem::path& database, const AdvancedBoxes& boxes,
                          const ScanHooks& hooks, const LineSink& accepted) {
-        return RunSimilarScan(database, criterion, boxes, switches_, hooks, accepted);
+        return RunSimilarScan(database, criterion, boxes, switches_.Get(), hooks, accepted);
       });
   if (!result) return;
   if (result->end == ScanEnd::kReadError) host_.ShowError(ToQString(result->message));

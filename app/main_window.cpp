@@ -298,6 +298,10 @@ void MainWindow::ConnectHandlers() {
   connect(ui_.save_grid_action, &QAction::triggered, this, &MainWindow::OnSaveGrid);
   connect(ui_.grid_view, &ResultGridView::CellSelected, this, &MainWindow::OnGridCellSelected);
   connect(ui_.grid_view, &ResultGridView::CellClicked, this, &MainWindow::OnGridCellClicked);
+  // Adding a row to the grid moves the keyboard focus to the tool bar, for
+  // every search alike.
+  connect(ui_.grid_view->model(), &QAbstractItemModel::rowsInserted, this,
+          [this] { ui_.tool_bar_controls->setFocus(Qt::OtherFocusReason); });
   connect(ui_.grid_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     ui_.grid_menu->popup(ui_.grid_view->viewport()->mapToGlobal(at));
   });

@@ -283,7 +283,7 @@ class MainWindow : public PersistentForm, private AdvancedSearchHost, private Do
   QAbstractButton& LookupSearchButton() override;
   QMenu& PasteLastCallMenu() override;
   std::filesystem::path Database() const override;
-  void BreakOutCall(std::string_view line) override;
+  void BreakOutCalls(const WindowScan::LineBatch& lines) override;
   void GridAddNotFoundRow(const QString& text) override;
   bool RecordFound() const override;
   void SetRecordFound(bool found) override;

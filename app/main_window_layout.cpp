@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/criteria_help_panel.h"
 #include "app/dialogs.h"
@@ -226,7 +228,11 @@ void MainWindow::CreateDownloadPanel() {
   ui_.go_button = new HoverButton(panel);
   ui_.go_button->SetCaption("Go");
   ui_.go_button->setFont(WindowFont(8));
-  ui_.go_button->setGeometry(425, 31, 18, 18);
+  // As wide as its caption needs in the font the window found, with a margin
+  // on each side, and never narrower than 18 pixels.
+  const int go_width =
+      std::max(18, QFontMetrics(ui_.go_button->font()).horizontalAdvance("Go") + 8);
+  ui_.go_button->setGeometry(425, 31, go_width, 18);
 
   QLabel* service = ui_.service_label = MakeLabel(panel, "Under Amateur Radio Service, click on");
   service->adjustSize();

@@ -125,8 +125,8 @@ void MainWindow::RunLookupScan(const std::string& text) {
   callbacks.after_turn = narrow_call_column;
   callbacks.on_stop = [this] { ShowLookupIdle(); };
   // A failed write of an existing search log ends the lookup with its message.
-  callbacks.accepted = [&](std::string_view line) {
-    if (!grid_->BreakOutCall(line, &log_error) && !log_error.empty()) scan_.Stop();
+  callbacks.accepted = [&](const WindowScan::LineBatch& lines) {
+    if (!grid_->BreakOutCalls(lines, &log_error) && !log_error.empty()) scan_.Stop();
   };
   const ScanResult result = scan_.Run(
       ScanKind::kLookup,

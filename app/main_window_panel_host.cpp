@@ -18,9 +18,9 @@ QMenu& MainWindow::PasteLastCallMenu() { return *ui_.call_edit_menu; }
 
 std::filesystem::path MainWindow::Database() const { return folder_.Database(); }
 
-void MainWindow::BreakOutCall(std::string_view line) {
+void MainWindow::BreakOutCalls(const WindowScan::LineBatch& lines) {
   std::string error;
-  if (grid_->BreakOutCall(line, &error) || error.empty()) return;
+  if (grid_->BreakOutCalls(lines, &error) || error.empty()) return;
   // The existing search log could not be written: the running search stops
   // and the error box says why.
   scan_.Stop();

@@ -1,6 +1,8 @@
 #include "app/result_grid_view.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <array>
@@ -270,9 +272,67 @@ void ResultGridView::ScrollToGridRow(int top) {
   verticalScrollBar()->setValue(top - 1);
 }
 
+namespace {
+
+// Counts the user's own moves of the current cell while it lives.
+class UserMove {
+ public:
+  explicit UserMove(int& depth) : depth_(depth) { ++depth_; }
+  ~UserMove() { --depth_; }
+  UserMove(const UserMove&) = delete;
+  UserMove& operator=(const UserMove&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Lets a left-button event through; swallows the others.
+bool LeftButtonEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) return true;
+  event->accept();
+  return false;
+}
+
+}  // namespace
+
+void ResultGridView::mousePressEvent(QMouseEvent* event) {
+  if (!LeftButtonEvent(event)) return;
+  const UserMove move(user_moves_);
+  QTableView::mousePressEvent(event);
+}
+
+// Only a drag with the left button held moves the current cell.
+void ResultGridView::mouseMoveEvent(QMouseEvent* event) {
+  const UserMove move(user_moves_);
+  QTableView::mouseMoveEvent(event);
+}
+
+void ResultGridView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!LeftButtonEvent(event)) return;
+  const UserMove move(user_moves_);
+  QTableView::mouseReleaseEvent(event);
+}
+
+void ResultGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!LeftButtonEvent(event)) return;
+  const UserMove move(user_moves_);
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void ResultGridView::keyPressEvent(QKeyEvent* event) {
+  const UserMove move(user_moves_);
+  QTableView::keyPressEvent(event);
+}
+
+void ResultGridView::focusInEvent(QFocusEvent* event) {
+  const bool had_current = currentIndex().isValid();
+  QTableView::focusInEvent(event);
+  if (!had_current && currentIndex().isValid()) ClearViewSelection();
+}
+
 void ResultGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (programmatic_ || !current.isValid()) return;
+  if (programmatic_ || user_moves_ == 0 || !current.isValid()) return;
   emit CellSelected(current.column() + 1, current.row() + 1);
   emit CellClicked();
 }

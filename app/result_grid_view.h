@@ -86,6 +86,11 @@ class GridHeader : public QHeaderView {
  public:
   GridHeader(Qt::Orientation orientation, GridModel* grid, QWidget* parent);
 
+  // The header row is 17 pixels high and the fixed column as wide as the
+  // grid makes it: the size wanted is that. (Qt's own measures the texts of
+  // up to 200 sections, at every change of the row count.)
+  QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
+
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
 
@@ -116,6 +121,18 @@ class ResultGridView : public QTableView {
   void CellClicked();
 
  protected:
+  // Only a left click (or a drag with the left button held) and the keys
+  // that move the cell select a cell. Other buttons leave the current cell
+  // alone: a right click opens the pop-up menu on the cell selected before.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // Qt makes the first cell current when the grid gets the focus without
+  // one (the window activated again while the grid has the focus): that is
+  // not the user's choice, and the grid keeps no current cell.
+  void focusInEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
@@ -128,6 +145,7 @@ class ResultGridView : public QTableView {
   GridHeader* top_header_;
   GridHeader* side_header_;
   bool programmatic_ = false;  // selection and widths changed by the program
+  int user_moves_ = 0;         // inside a left click or a key press of the user
 };
 
 }  // namespace tovalin

@@ -9,16 +9,17 @@ namespace tovalin {
 QString WindowFontFamily() {
   static const QString family = [] {
     const QStringList installed = QFontDatabase::families();
-    for (const char* name : {"Verdana", "DejaVu Sans", "Liberation Sans", "Arial"})
+    for (const char* name : {"Verdana", "DejaVu Sans"})
       if (installed.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
         return QString::fromLatin1(name);
-    return QString::fromLatin1("Sans Serif");
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   }();
   return family;
 }
 
 QFont WindowFont(int points, bool bold) {
   QFont font(WindowFontFamily());
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize((points * 96 + 36) / 72);  // 8 pt -> 11 px, 9 pt -> 12 px
   font.setBold(bold);
   return font;

@@ -10,8 +10,9 @@ struct WindowTimings {
   double pause_scale = 1.0;
   // How long a red notice over the call box stands.
   int notice_ms = 1000;
-  // How long a scan or a build works before the window's pending events run;
-  // 0 serves them at every line.
+  // How long a build works before the window's pending events run, and how
+  // often a running scan hands its lines to the window; 0 serves the window
+  // at every line (a scan then waits for it at each line).
   int time_slice_ms = 20;
 };
 

@@ -78,6 +78,53 @@ bool GridModel::BreakOutCall(std::string_view line, std::string* log_error) {
   return search_log_->AppendRow(rows_[r], log_error);
 }
 
+bool GridModel::BreakOutCalls(std::span<const std::string_view> lines, std::string* log_error) {
+  if (lines.empty()) return true;
+  const bool logging = search_log_ != nullptr && search_log_->Exists();
+  std::vector<RowCells> made;
+  made.reserve(lines.size());
+  bool logged = true;
+  for (const std::string_view line : lines) {
+    made.push_back(MakeRowCells(line));
+    RowTexts& cells = made.back().cells;
+    cells[kColNumber] = std::to_string(state_.row_number + static_cast<int>(made.size()));
+    if (logging && !search_log_->AppendCheckedRow(cells, log_error)) {
+      logged = false;
+      break;
+    }
+  }
+
+  // Rows first .. last are filled, rows first + 1 .. last + 1 are new, and
+  // the last of them is the new empty row.
+  const int first = state_.next_row;
+  const int count = static_cast<int>(made.size());
+  const int last = first + count - 1;
+  if (observer_) observer_->RowsAboutToBeAppended(first + 1, last + 1);
+  rows_.resize(rows_.size() + static_cast<size_t>(count));
+  heights_.resize(rows_.size(), kDataRowHeight);
+  std::vector<int> two_line_rows;
+  for (int i = 0; i < count; ++i) {
+    const int r = first + i;
+    for (int c = kColCall; c < kGridColumnCount; ++c)
+      SetRowText(r, c, std::move(made[static_cast<size_t>(i)].cells[c]));
+    if (made[static_cast<size_t>(i)].lines == 2) {
+      heights_[r] = kTwoLineRowHeight;
+      two_line_rows.push_back(r);
+    }
+    state_.line_count += made[static_cast<size_t>(i)].lines;
+  }
+  state_.row_number += count;
+  state_.next_row = last + 1;
+  state_.record_found = true;
+  if (observer_) {
+    observer_->RowsAppended(first + 1, last + 1);
+    observer_->CellsChanged(first, last);
+    for (const int r : two_line_rows) observer_->RowHeightChanged(r);
+  }
+  ClearSelection();
+  return logged;
+}
+
 void GridModel::AppendEmptyRow() {
   const int row = rowCount();
   if (observer_) observer_->RowsAboutToBeAppended(row, row);

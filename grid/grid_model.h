@@ -5,6 +5,7 @@
 // every rule lives here, free of window code.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,12 @@ class GridModel {
   // added; returns false with *log_error set when the existing log could not
   // be written (the caller ends its search with that message).
   bool BreakOutCall(std::string_view line, std::string* log_error = nullptr);
+  // BreakOutCall for each line in order, told to the observer as one change
+  // (one append of rows, one change of cells) and with one check of the
+  // search log for the whole batch: for lines a scan hands over together,
+  // with no event between them. When a log line cannot be written the rows
+  // after that one are not added; returns false with *log_error set.
+  bool BreakOutCalls(std::span<const std::string_view> lines, std::string* log_error = nullptr);
   // Appends one empty row of height 18 and clears the selection.
   void GridAddRow();
   // Fills row next_row with the searched text upper-cased and "Not found",

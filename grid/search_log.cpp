@@ -53,6 +53,10 @@ bool SearchLog::AppendRow(const RowTexts& cells, std::string* error) const {
   return WriteLine(SearchLogRowLine(cells), error);
 }
 
+bool SearchLog::AppendCheckedRow(const RowTexts& cells, std::string* error) const {
+  return WriteLine(SearchLogRowLine(cells), error);
+}
+
 bool SearchLog::AppendNotFound(std::string_view searched, std::string* error) const {
   return AppendLine(SearchLogNotFoundLine(searched), error);
 }

@@ -35,6 +35,10 @@ class SearchLog {
   // existing file could not be opened or written.
   bool AppendLine(std::string_view line, std::string* error) const;
   bool AppendRow(const RowTexts& cells, std::string* error) const;
+  // AppendRow for a caller that has just checked Exists() for a batch of rows
+  // that no event can come between: one stat for the batch instead of one a
+  // row. A file deleted since is still honoured (nothing written).
+  bool AppendCheckedRow(const RowTexts& cells, std::string* error) const;
   bool AppendNotFound(std::string_view searched, std::string* error) const;
   // The empty line that ends every lookup that reached its scan.
   bool AppendSeparator(std::string* error) const;

@@ -60,13 +60,16 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 5; ++n) panel->FormatBox(n)->setChecked(false);
   panel->Ui().first_letter_check->setChecked(false);
 
-  // A zero-interval timer fires at every turn of the event loop: the gaps
-  // between its ticks are the times the window went unserved.
+  // A timer of 1 ms fires at the first turn of the event loop after each
+  // millisecond: the gaps between its ticks are the times the window went
+  // unserved (to within 1 ms). A zero-interval timer would keep the window's
+  // thread busy the whole time and take a core from a scan on its own thread.
   QElapsedTimer clock;
   qint64 last_tick = 0;
   qint64 longest_gap = 0;
   QTimer probe;
-  probe.setInterval(0);
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
     longest_gap = std::max(longest_gap, now - last_tick);

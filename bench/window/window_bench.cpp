@@ -40,11 +40,15 @@ double ResidentMegabytes() {
   return 0;
 }
 
-// Records the longest time between two turns of the event loop.
+// Records the longest time between two turns of the event loop: a timer of
+// 1 ms fires at the first turn after each millisecond (a zero-interval timer
+// would keep the window's thread busy and take a core from a scan running on
+// a thread of its own).
 class GapMeter {
  public:
   GapMeter() {
-    timer_.setInterval(0);
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.nsecsElapsed();
       longest_ = std::max(longest_, now - last_);

@@ -105,6 +105,8 @@ class PanelSearchTest : public QObject {
   void similarChecks_data();
   void similarChecks();
   void clearStopsSimilarScan();
+  void focusAfterAScan_data();
+  void focusAfterAScan();
   void progressPercent_data();
   void progressPercent();
 };
@@ -272,8 +274,10 @@ void PanelSearchTest::databaseNotBuilt() {
 void PanelSearchTest::databaseGoneBeforeTheScanReadsIt() {
   // The database passes the size test, then disappears before the scan opens
   // it: the error box says why, no "Not found" row, and the panel is idle.
+  // In step with the window, whose first turn comes before the scan opens the
+  // file; with time slices the scan's thread may open it first.
   PanelFixture f;
-  f.Open();
+  f.Open(kServeEveryLine);
   Fill(f.panel, Boxes{"", "SMITH"});
   During(
       f.panel, [] { return true; }, [&] { std::filesystem::remove(f.Database()); });
@@ -493,6 +497,44 @@ void PanelSearchTest::clearStopsSimilarScan() {
   QCOMPARE(f.panel->Ui().call_edit->text(), QString());
   QCOMPARE(f.Calls(), (QStringList{"W5ABC", "W5JCD", "W5KEB"}));
   VerifyIdle(f);
+}
+
+void PanelSearchTest::focusAfterAScan_data() {
+  QTest::addColumn<bool>("similar");
+  QTest::addColumn<QString>("criterion");
+  QTest::addColumn<bool>("rowsAdded");
+  QTest::newRow("advanced, rows") << false << "smith" << true;
+  QTest::newRow("advanced, a Not found row") << false << "nobody" << true;
+  QTest::newRow("similar, rows") << true << "w5abc" << true;
+  QTest::newRow("similar, nothing similar") << true << "k9zzz" << false;
+}
+
+// A scan disables the box that has the focus. Each row added to the grid
+// sends the focus to the tool bar; a scan that adds none leaves it on the
+// panel. Either way the next Space goes to no check box.
+void PanelSearchTest::focusAfterAScan() {
+  QFETCH(bool, similar);
+  QFETCH(QString, criterion);
+  QFETCH(bool, rowsAdded);
+  PanelFixture f;
+  f.Open();
+  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  QLineEdit* box = similar ? f.panel->Ui().call_edit : f.panel->Ui().name_edit;
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  QTest::keyClicks(box, criterion);
+  if (similar)
+    QTest::mouseClick(f.panel->Ui().similar_button, Qt::LeftButton);
+  else
+    QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(!f.Calls().isEmpty() || !rowsAdded);
+  VerifyIdle(f);
+  QWidget* expected = rowsAdded ? static_cast<QWidget*>(f.form->Ui().tool_bar_controls)
+                                : static_cast<QWidget*>(f.panel);
+  QCOMPARE(QApplication::focusWidget(), expected);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QVERIFY(!f.panel->Ui().first_letter_check->isChecked());
+  for (QCheckBox* format : f.panel->Ui().format_checks) QVERIFY(!format->isChecked());
 }
 
 void PanelSearchTest::progressPercent_data() {

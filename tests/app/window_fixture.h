@@ -89,12 +89,12 @@ struct Window {
   QString Cell(int col, int row) const { return ToQString(form->Grid().cell(col, row)); }
   int DataRows() const { return form->Grid().rowCount() - 2; }
   // Clicks a data cell of the grid view with the mouse.
-  void ClickCell(int col, int row) {
+  void ClickCell(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
     ResultGridView* view = form->Ui().grid_view;
     const QModelIndex index = view->model()->index(row - 1, col - 1);
     view->scrollTo(index);
     const QRect rect = view->visualRect(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseClick(view->viewport(), button, {}, rect.center());
   }
 
   std::shared_ptr<ScriptedDialogs> dialogs;

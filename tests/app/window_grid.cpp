@@ -3,7 +3,10 @@
 // to clear the grid, "Renumber rows", "Auto scroll" and the repaint rule.
 
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
@@ -204,11 +207,84 @@ class WindowGridTest : public QObject {
     QVERIFY(f.Ui().call_edit->hasFocus());
   }
 
-  void popupMenuOnTheGrid() {
+  // A right click opens the pop-up menu on the cell and row selected before:
+  // it neither selects the cell under the pointer nor sorts by its column.
+  void rightClickKeepsTheSelection_data() {
+    QTest::addColumn<bool>("sortOn");
+    QTest::newRow("sort up") << false;
+    QTest::newRow("sort down") << true;
+  }
+  void rightClickKeepsTheSelection() {
+    QFETCH(bool, sortOn);
     MainWindow& f = *window_->form;
-    emit f.Ui().grid_view->customContextMenuRequested(QPoint(40, 10));
+    ResultGridView* view = f.Ui().grid_view;
+    window_->TypeCall("W1*");    // KW1X KS, W1AW CT, W1XYZ MA
+    window_->TypeCall("N5ABC");  // TX
+    if (sortOn) QTest::mouseClick(f.Ui().sort_button, Qt::LeftButton);
+    window_->ClickCell(2, 2);  // Sort down: sorted by Name, and no current cell
+    const QStringList order = Calls();
+    QCOMPARE(f.Grid().currentRow(), sortOn ? -1 : 2);
+
+    // The right button on the State cell of row 4, then the menu that the
+    // platform opens for it.
+    const QPoint at = view->visualRect(view->model()->index(3, 4)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu_event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu_event);
     QTRY_VERIFY(f.Ui().grid_menu->isVisible());
+    QCOMPARE(Calls(), order);
+    QCOMPARE(f.Grid().State().selected_col, 2);
+    QCOMPARE(f.Grid().State().selected_row, 2);
+    QCOMPARE(f.Grid().currentRow(), sortOn ? -1 : 2);
+
+    QGuiApplication::clipboard()->setText("before");
+    f.Ui().copy_cell_action->trigger();
+    if (sortOn) {
+      QCOMPARE(window_->dialogs->Texts(), QStringList{"Click on cell first."});
+      QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    } else {
+      QCOMPARE(QGuiApplication::clipboard()->text(), window_->Cell(2, 2));
+    }
+    f.Ui().copy_row_action->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().section("\r\n", 0, 0), order[1]);
     f.Ui().grid_menu->hide();
+  }
+
+  // Qt makes the first cell current when the window is activated again while
+  // the grid has the focus and no current cell; that is no click of the user
+  // and sorts nothing. The keys that move the cell still select.
+  void reactivationSelectsNothing() {
+    MainWindow& f = *window_->form;
+    ResultGridView* view = f.Ui().grid_view;
+    window_->TypeCall("W1*");
+    window_->TypeCall("N5ABC");
+    QTest::mouseClick(f.Ui().sort_button, Qt::LeftButton);
+    window_->ClickCell(5, 1);  // by State
+    const QStringList by_state = {"W1AW", "KW1X", "W1XYZ", "N5ABC"};
+    QCOMPARE(Calls(), by_state);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(f.Grid().currentRow(), -1);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(Calls(), by_state);
+    QCOMPARE(f.Grid().State().selected_col, 5);
+    QCOMPARE(f.Grid().currentRow(), -1);
+    QVERIFY(!view->currentIndex().isValid());
+
+    // Sort up: a key that moves the cell selects the cell it moves to.
+    QTest::mouseClick(f.Ui().sort_button, Qt::LeftButton);
+    window_->ClickCell(2, 3);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(f.Grid().State().selected_col, 3);
+    QCOMPARE(f.Grid().State().selected_row, 3);
+    QCOMPARE(f.Grid().currentRow(), 3);
+    QCOMPARE(Calls(), by_state);
   }
 };
 

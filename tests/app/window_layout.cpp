@@ -2,7 +2,10 @@
 // tool bar's controls at their places, the overlay panels, the download
 // instructions, the advanced-search toggle and the menus.
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -151,7 +154,11 @@ class WindowLayoutTest : public QObject {
                      "click on the 'Create Database' button."}));
     QCOMPARE(f.Ui().download_picture->size(), QSize(243, 161));
     QCOMPARE(f.Ui().download_picture->pixmap().size(), QSize(243, 161));
-    QCOMPARE(f.Ui().go_button->size(), QSize(18, 18));
+    // "Go" is as wide as its caption needs, and stays inside the panel.
+    QCOMPARE(f.Ui().go_button->pos(), QPoint(425, 31));
+    QCOMPARE(f.Ui().go_button->height(), 18);
+    QVERIFY(f.Ui().go_button->width() >= 18);
+    QVERIFY(f.Ui().go_button->geometry().right() < f.Ui().download_panel->width());
     QCOMPARE(f.Ui().go_button->Caption(), QString("Go"));
 
     // Opening it centres it on the window and puts the fixed address back.
@@ -194,6 +201,42 @@ class WindowLayoutTest : public QObject {
     QVERIFY(f.Ui().call_edit->isEnabled());
     QVERIFY(f.Ui().search_button->isEnabled());
     QVERIFY(f.Ui().call_edit->hasFocus());
+  }
+
+  // No caption is cut off: each text fits the control that shows it, in the
+  // font the window found (Verdana, or DejaVu Sans where it is missing).
+  void captionsFit() {
+    MainWindow& f = *window_->form;
+    QStringList cut;
+    auto check = [&](const QWidget* w, const QString& text, int room) {
+      const QFontMetrics metrics(w->font());
+      for (const QString& line : text.split('\n'))
+        if (metrics.horizontalAdvance(line) > room)
+          cut << QString("%1 \"%2\": %3 > %4")
+                     .arg(w->objectName(), line)
+                     .arg(metrics.horizontalAdvance(line))
+                     .arg(room);
+    };
+    for (const QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
+      if (b->text().isEmpty()) continue;
+      const int box = qobject_cast<const QCheckBox*>(b) ? 20 : 4;  // the tick box, or the edges
+      check(b, b->text(), b->width() - box);
+    }
+    for (const HoverButton* b : f.findChildren<HoverButton*>())
+      check(b, b->Caption(), b->width() - 4);
+    for (const QLabel* l : f.findChildren<QLabel*>())
+      if (!l->text().isEmpty() && !l->wordWrap() && l->pixmap().isNull())
+        check(l, l->text(), l->contentsRect().width());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+  }
+
+  // A larger window gives the grid the extra room.
+  void gridTakesTheExtraRoom() {
+    MainWindow& f = *window_->form;
+    const QSize grid = f.Ui().grid_view->size();
+    f.resize(f.width() + 300, f.height() + 200);
+    QTRY_COMPARE(f.Ui().grid_view->size(), grid + QSize(300, 200));
+    QCOMPARE(f.Ui().tool_bar->height(), 39);
   }
 
   // Each component name is the prefix of its keys in Tovalin.ini: two

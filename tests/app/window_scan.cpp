@@ -1,11 +1,18 @@
-// WindowScan, the one way the window runs a scan, on a scan of numbered
-// lines: the window's turns, the first-line call, a stop from a handler that
-// runs in a turn, and what it says about running and winding down.
+// WindowScan, the one way the window runs a scan, on scans of numbered
+// lines: in step with the window (a turn at every line, the first-line call,
+// a stop from a handler that runs in a turn, the live switches), and on its
+// own thread beside a window that goes on serving its events (a stop, the
+// hand-over of many lines in order).
 
 #include "app/window_scan.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 
 using namespace tovalin;
 
@@ -34,20 +41,31 @@ WindowScan::CoreScan Numbered(int lines) {
   };
 }
 
+// Counts the lines handed over and checks that they come in file order: each
+// one is its line number.
+struct NumberedLines {
+  int count = 0;
+  bool in_order = true;
+  void Add(const WindowScan::LineBatch& lines) {
+    for (const std::string_view line : lines) in_order &= line == std::to_string(++count);
+  }
+};
+
 }  // namespace
 
 class WindowScanTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // With a time slice of 0 the window has a turn at every line.
+  // With a time slice of 0 the window has a turn at every line, and a switch
+  // changed in a turn applies from that line on.
   void aTurnAtEveryLine() {
     WindowScan scan(0);
-    const ScanSwitches switches;
+    LiveSwitches switches;
     std::vector<uint64_t> turns;
     int after_turns = 0, first_lines = 0, accepted = 0;
     bool running_in_turn = false, busy_in_turn = false;
-    const ScanSwitches* switches_seen = nullptr;
+    std::vector<bool> first_letter_seen;
     WindowScan::Callbacks callbacks;
     callbacks.switches = &switches;
     callbacks.first_line = [&] { ++first_lines; };
@@ -55,14 +73,22 @@ class WindowScanTest : public QObject {
       turns.push_back(lines_read);
       running_in_turn = scan.Running(ScanKind::kSimilar) && !scan.Running(ScanKind::kLookup);
       busy_in_turn = scan.Busy();
+      if (lines_read == 20) switches.Set({.formats = {}, .first_letter = true});
     };
     callbacks.after_turn = [&] { ++after_turns; };
-    callbacks.accepted = [&](std::string_view line) { accepted += line == "line"; };
+    callbacks.accepted = [&](const WindowScan::LineBatch& lines) {
+      for (const std::string_view line : lines) accepted += line == "line";
+    };
     const ScanResult result = scan.Run(
         ScanKind::kSimilar,
         [&](const ScanHooks& hooks, const LineSink& sink) {
-          switches_seen = hooks.switches;
-          return NumberedScan(25, hooks, sink);
+          ScanHooks watched = hooks;
+          watched.yield = [&](uint64_t lines_read) {
+            const bool stop = hooks.yield(lines_read);
+            first_letter_seen.push_back(hooks.switches->first_letter);
+            return stop;
+          };
+          return NumberedScan(25, watched, sink);
         },
         callbacks);
     QCOMPARE(result.end, ScanEnd::kEndOfFile);
@@ -73,7 +99,9 @@ class WindowScanTest : public QObject {
     QCOMPARE(after_turns, 25);
     QCOMPARE(first_lines, 1);
     QCOMPARE(accepted, 2);
-    QCOMPARE(switches_seen, &switches);
+    QCOMPARE(first_letter_seen.size(), size_t{25});
+    QCOMPARE(std::count(first_letter_seen.begin(), first_letter_seen.end(), true), 6);
+    QVERIFY(first_letter_seen[19] && !first_letter_seen[18]);
     QVERIFY(running_in_turn && busy_in_turn);
     QVERIFY(!scan.Running() && !scan.Busy());
   }
@@ -116,10 +144,10 @@ class WindowScanTest : public QObject {
     QCOMPARE(stops, 1);
   }
 
-  // The window's first turn comes before the first line: what is pending is
-  // served, and a stop there ends the scan at its first line.
+  // In step, the window's first turn comes before the first line: what is
+  // pending is served, and a stop there ends the scan at its first line.
   void firstTurnBeforeTheFirstLine() {
-    WindowScan scan(60000);  // no turn of its own within this short scan
+    WindowScan scan(0);
     bool served = false;
     QTimer::singleShot(0, [&] {
       served = true;
@@ -142,15 +170,105 @@ class WindowScanTest : public QObject {
     QCOMPARE(before_turns, 0);
   }
 
-  // A long time slice gives no turn to a scan that ends sooner.
+  // A long time slice gives no turn to a scan that ends sooner; its lines are
+  // handed over all the same, and the first-line call comes before them.
   void noTurnWithinATimeSlice() {
     WindowScan scan(60000);
-    int turns = 0;
+    int turns = 0, accepted = 0;
+    bool first_line_first = false;
     WindowScan::Callbacks callbacks;
     callbacks.before_turn = [&](uint64_t) { ++turns; };
+    callbacks.first_line = [&] { first_line_first = accepted == 0; };
+    callbacks.accepted = [&](const WindowScan::LineBatch& lines) {
+      accepted += static_cast<int>(lines.size());
+    };
     const ScanResult result = scan.Run(ScanKind::kLookup, Numbered(100000), callbacks);
     QCOMPARE(result.end, ScanEnd::kEndOfFile);
     QCOMPARE(turns, 0);
+    QCOMPARE(accepted, 10000);
+    QVERIFY(first_line_first);
+  }
+
+  // The scan runs on its own thread while the window serves its events: the
+  // scan waits at line 1000 for a timer of the window, then a handler stops it
+  // while it runs on. The lines come over in order, and none after the stop.
+  void windowServedWhileTheScanRuns() {
+    WindowScan scan(5);
+    std::atomic<bool> waiting{false}, released{false}, timed_out{false};
+    QTimer poll;  // a handler of the window, as a click would be
+    poll.setInterval(1);
+    NumberedLines lines;
+    int lines_at_stop = -1, stops = 0;
+    connect(&poll, &QTimer::timeout, [&] {
+      if (waiting) released = true;
+      if (lines.count >= 5000 && lines_at_stop < 0) {
+        lines_at_stop = lines.count;
+        scan.Stop();
+      }
+    });
+    WindowScan::Callbacks callbacks;
+    callbacks.accepted = [&](const WindowScan::LineBatch& batch) { lines.Add(batch); };
+    callbacks.on_stop = [&] { ++stops; };
+    poll.start();
+    const ScanResult result = scan.Run(
+        ScanKind::kAdvanced,
+        [&](const ScanHooks& hooks, const LineSink& sink) {
+          ScanResult r;
+          for (uint64_t i = 1; i <= 50'000'000; ++i) {
+            ++r.lines_read;
+            if (hooks.yield(i)) {
+              r.end = ScanEnd::kStopped;
+              return r;
+            }
+            sink(std::to_string(i));
+            if (i == 1000) {
+              waiting = true;
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+              while (!released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              timed_out = !released;
+            }
+          }
+          return r;
+        },
+        callbacks);
+    QVERIFY(released);
+    QVERIFY(!timed_out);
+    QCOMPARE(result.end, ScanEnd::kStopped);
+    QCOMPARE(stops, 1);
+    QVERIFY(lines.in_order);
+    QVERIFY(lines_at_stop >= 5000);
+    QCOMPARE(lines.count, lines_at_stop);
+    QVERIFY(result.lines_read < 50'000'000);
+    QVERIFY(!scan.Busy());
+  }
+
+  // A scan that accepts more lines than may wait for the window waits for
+  // room; every line still arrives, in order.
+  void manyLinesArriveInOrder() {
+    WindowScan scan(20);
+    NumberedLines lines;
+    WindowScan::Callbacks callbacks;
+    callbacks.accepted = [&](const WindowScan::LineBatch& batch) { lines.Add(batch); };
+    const ScanResult result = scan.Run(
+        ScanKind::kLookup,
+        [](const ScanHooks& hooks, const LineSink& sink) {
+          ScanResult r;
+          for (uint64_t i = 1; i <= 300'000; ++i) {
+            ++r.lines_read;
+            if (hooks.yield(i)) {
+              r.end = ScanEnd::kStopped;
+              return r;
+            }
+            ++r.lines_accepted;
+            sink(std::to_string(i));
+          }
+          return r;
+        },
+        callbacks);
+    QCOMPARE(result.end, ScanEnd::kEndOfFile);
+    QCOMPARE(lines.count, 300'000);
+    QVERIFY(lines.in_order);
   }
 };
 

@@ -121,6 +121,66 @@ TEST_P(BreakOut, RowCellsAndGridRow) {
 INSTANTIATE_TEST_SUITE_P(Cases, BreakOut, testing::ValuesIn(kBreakOutCases),
                          [](const auto& info) { return info.param.label; });
 
+// What the view is told, in order.
+class RecordingObserver : public GridObserver {
+ public:
+  std::vector<std::string> calls;
+
+ private:
+  void CellsChanged(int first, int last) override { Note("cells", first, last); }
+  void RowsAboutToBeAppended(int first, int last) override { Note("about", first, last); }
+  void RowsAppended(int first, int last) override { Note("appended", first, last); }
+  void RowHeightChanged(int row) override { Note("height", row, row); }
+  void SelectionCleared() override { calls.push_back("cleared"); }
+  void Note(const char* what, int first, int last) {
+    calls.push_back(std::string(what) + " " + std::to_string(first) + "-" + std::to_string(last));
+  }
+};
+
+// A batch of lines handed over together gives the grid that one row at a
+// time gives, told to the view as one append and one change of cells.
+TEST(GridModel, BatchOfLinesEqualsOneRowAtATime) {
+  std::vector<std::string_view> lines;
+  for (const BreakOutCase& c : kBreakOutCases) lines.push_back(c.line);
+  GridModel one_by_one;
+  GridModel batched;
+  for (GridModel* grid : {&one_by_one, &batched}) {
+    grid->BreakOutCall(Record("W1AA", "A", "1 A ST", "7"));  // the numbers run on
+    grid->SelectCell(2, 1);
+  }
+  for (const std::string_view line : lines) one_by_one.BreakOutCall(line);
+  RecordingObserver observer;
+  batched.SetObserver(&observer);
+  EXPECT_TRUE(batched.BreakOutCalls(lines));
+  batched.SetObserver(nullptr);
+
+  ASSERT_EQ(batched.rowCount(), one_by_one.rowCount());
+  for (int row = 0; row < batched.rowCount(); ++row) {
+    EXPECT_EQ(batched.rowHeight(row), one_by_one.rowHeight(row)) << "row " << row;
+    for (int col = 0; col < kGridColumnCount; ++col)
+      EXPECT_EQ(batched.cell(col, row), one_by_one.cell(col, row)) << col << ", " << row;
+  }
+  EXPECT_EQ(batched.State().next_row, one_by_one.State().next_row);
+  EXPECT_EQ(batched.State().row_number, one_by_one.State().row_number);
+  EXPECT_EQ(batched.State().line_count, one_by_one.State().line_count);
+  EXPECT_TRUE(batched.State().record_found);
+  EXPECT_EQ(batched.currentRow(), -1);
+  EXPECT_EQ(batched.State().selected_row, 1);
+  batched.SetOptimalGridCellWidth();
+  one_by_one.SetOptimalGridCellWidth();
+  EXPECT_EQ(batched.columnWidths(), one_by_one.columnWidths());
+
+  const int n = static_cast<int>(lines.size());
+  std::vector<std::string> expected = {"about 3-" + std::to_string(n + 2),
+                                       "appended 3-" + std::to_string(n + 2),
+                                       "cells 2-" + std::to_string(n + 1)};
+  for (int i = 0; i < n; ++i)
+    if (kBreakOutCases[i].lines == 2)
+      expected.push_back("height " + std::to_string(i + 2) + "-" + std::to_string(i + 2));
+  expected.push_back("cleared");
+  EXPECT_EQ(observer.calls, expected);
+}
+
 TEST(GridModel, StartsWithHeadersAndOneEmptyRow) {
   GridModel grid;
   ASSERT_EQ(grid.rowCount(), 2);
@@ -288,6 +348,32 @@ TEST_F(SearchLogFile, WriteFailureIsReportedAndTheRowStillAdded) {
   EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
   EXPECT_EQ(grid.rowCount(), 3);
   EXPECT_EQ(grid.State().next_row, 2);
+}
+
+TEST_F(SearchLogFile, BatchWritesEveryRowAndStopsAtTheRowThatCouldNotBeWritten) {
+  CreateLog();
+  GridModel grid;
+  grid.SetSearchLog(&log_);
+  const std::string first = Record("W1AA", "A", "", "", "", "", "", "", "", "");
+  const std::string second = Record("W1BB", "B", "", "", "", "", "", "", "", "");
+  const std::string third = Record("W1CC", "C", "", "", "", "", "", "", "", "");
+  std::string error;
+  ASSERT_TRUE(grid.BreakOutCalls(std::vector<std::string_view>{first, second}, &error));
+  EXPECT_EQ(LogText(), "W1AA A       \r\nW1BB B       \r\n");
+
+  // Room for one more line: the batch ends after the row whose line failed.
+  FileWriter::FailWritesAfter(std::string("W1CC C       \r\n").size());
+  EXPECT_FALSE(grid.BreakOutCalls(std::vector<std::string_view>{third, first, second}, &error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(grid.rowCount(), 6);  // W1AA W1BB W1CC W1AA and the empty row
+  EXPECT_EQ(grid.cell(kColCall, 4), "W1AA");
+  EXPECT_EQ(grid.cell(kColNumber, 4), "4");
+
+  // Without the file nothing is written or created.
+  FileWriter::FailWritesAfter(std::nullopt);
+  std::filesystem::remove(log_.Path());
+  EXPECT_TRUE(grid.BreakOutCalls(std::vector<std::string_view>{third}, &error));
+  EXPECT_FALSE(std::filesystem::exists(log_.Path()));
 }
 
 TEST_F(SearchLogFile, AFolderOfThatNameIsNoLog) {
