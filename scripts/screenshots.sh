@@ -37,6 +37,6 @@ picture() {
   exit 1
 }
 mkdir -p "$out"
-picture build.png e2e_build.png window_e2e_building.png
-picture lookup.png e2e_lookup.png window_e2e.png
-picture advanced.png e2e_advanced.png panel_e2e_window.png
+picture build.png e2e_build.png
+picture lookup.png e2e_lookup.png
+picture advanced.png e2e_advanced.png
