@@ -19,12 +19,8 @@ stage=$(cd "$1" && pwd)
 fccgen=$2
 server_script=$3
 artifacts=$4
-for tool in Xvfb xdotool import python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed: run scripts/deps.sh" >&2
-    exit 1
-  fi
-done
+source "$(dirname "$0")/e2e_lib.sh"
+need_tools Xvfb xdotool import python3
 mkdir -p "$artifacts"
 
 work=$(mktemp -d)
@@ -50,17 +46,6 @@ fail() {
   [ -f "$work/tovalin.log" ] && cat "$work/tovalin.log" >&2
   exit 1
 }
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-  local tries=$1
-  shift
-  for _ in $(seq 1 "$tries"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # The server's files: a generated week, large enough to take a few seconds
 # at the slow path's pace (8 KiB every 10 ms).
 served="$work/served"
@@ -86,17 +71,7 @@ rm -rf "$program/FCCdatabase"
 mkdir -p "$program/FCCdatabase"
 : >"$program/SearchData.txt"
 
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 1 200); do
-  if read -r display <"$work/display" 2>/dev/null && [ -n "$display" ]; then break; fi
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.05
-done
-[ -n "$display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$display"
+start_xvfb "$work" 1280x1024 || fail "no X server"
 export QT_QPA_PLATFORM=xcb
 
 cd "$program"
@@ -105,17 +80,9 @@ app_pid=$!
 title="Tovalin - FCC Amateur Database"
 wait_for 100 xdotool search --onlyvisible --name "$title" || fail "the window did not appear"
 win=$(xdotool search --onlyvisible --name "$title" | head -n 1)
-xdotool windowfocus --sync "$win"
-eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT of the window
-# Clicks at a point of the window's client area.
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-# The colour at a point of the window, as #RRGGBB.
-pixel() {
-  import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null |
-    grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'a-f' 'A-F'
-}
-pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
-pixel_is_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }
+focus_window "$win" || fail "the window did not take the focus"
+locate_window "$win"
+eval "$(xdotool getwindowgeometry --shell "$win")"  # WIDTH and HEIGHT of the window
 
 # The window is drawn: the tool bar shows the form's colour.
 wait_for 100 pixel_is 600 2 "#E7DFAD" || fail "the window was not drawn ($(pixel 600 2))"
@@ -137,7 +104,8 @@ weekly_y=$((panel_y + 246 + 24))
 wait_for 100 pixel_is "$weekly_x" "$weekly_y" "#FFFFFF" || fail "the address boxes did not open"
 click "$weekly_x" "$weekly_y"
 xdotool type --delay 10 "$address"
-import -window root -crop "457x370+$((X + panel_x))+$((Y + panel_y))" "$artifacts/download_e2e_addresses.png"
+import -window root -crop "457x370+$((win_x + panel_x))+$((win_y + panel_y))" \
+  "$artifacts/download_e2e_addresses.png"
 # "Close" at the right of the boxes' last line.
 click $((panel_x + 6 + 447 - 10 - 12)) $((panel_y + 246 + 88 + 9))
 wait_for 100 pixel_is_not "$weekly_x" "$weekly_y" "#FFFFFF" || fail "the address boxes stayed open"
@@ -148,12 +116,12 @@ part="$program/FCCdatabase/l_amat.zip.part"
 part_size() { stat -c %s "$part" 2>/dev/null || echo 0; }
 under_way() { [ "$(part_size)" -ge $((zip_size * 2 / 5)) ] && [ "$(part_size)" -lt "$zip_size" ]; }
 wait_for 600 under_way || fail "the download did not get under way ($(part_size) of $zip_size bytes)"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$artifacts/download_e2e_progress.png"
+screenshot "$win" "$artifacts/download_e2e_progress.png"
 
 # The finished download asks to build; Enter answers OK.
 wait_for 600 xdotool search --onlyvisible --name "^Confirm$" || fail "no confirmation box"
 box=$(xdotool search --onlyvisible --name "^Confirm$" | head -n 1)
-xdotool windowfocus --sync "$box"
+focus_window "$box" || fail "the confirmation box did not take the focus"
 xdotool key Return
 [ -f FCCdatabase/l_amat.zip ] && cmp -s FCCdatabase/l_amat.zip "$served/l_amat.zip" ||
   fail "FCCdatabase/l_amat.zip is not the served file"
@@ -169,7 +137,7 @@ wait_for 1800 done_building || fail "the build did not finish"
 # The call box (x 252), a call typed with real key events, Enter: the lookup
 # writes its row to the search log. Until the build panel has gone the window
 # takes no input, so the lookup is tried again until its row is there.
-xdotool windowfocus --sync "$win"
+focus_window "$win" || fail "the window did not take the focus back"
 logged() { tr '\r' '\n' <SearchData.txt | grep -q "^${call^^} "; }
 look_up() {
   click 300 20
@@ -179,7 +147,7 @@ look_up() {
   wait_for 20 logged
 }
 wait_for 60 look_up || fail "the lookup of $call wrote no row to the search log"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$artifacts/download_e2e.png"
+screenshot "$win" "$artifacts/download_e2e.png"
 
 # "Quit" (tool bar x 685) ends the program; the record count is kept.
 click 720 20

@@ -58,16 +58,8 @@ fail() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   exit 1
 }
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-  local tries=$1
-  shift
-  for _ in $(seq 1 "$tries"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# wait_for, focus_window, locate_window and click.
+source "$(dirname "$0")/../e2e/e2e_lib.sh"
 visible() { xdotool search --onlyvisible --name "$1"; }
 
 (cd "$prefix" && find . | sort) >"$work/prefix.before"
@@ -90,13 +82,11 @@ as_user "$fccgen" "${licences[@]}" --out "$data/FCCdatabase" >/dev/null
 call=$("$fccgen" "${licences[@]}" --print-sample-call)
 as_user touch "$data/SearchData.txt"
 
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# Clicks at a point of the window's client area.
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-xdotool windowfocus --sync "$win"
+locate_window "$win"
+focus_window "$win" || fail "the window did not take the focus"
 click 70 20  # Create Database
 wait_for 100 visible '^Confirm$' || fail "Create Database asked no confirmation"
-xdotool windowfocus --sync "$(visible '^Confirm$' | head -n 1)"
+focus_window "$(visible '^Confirm$' | head -n 1)" || fail "the confirmation box did not take the focus"
 xdotool key Return
 built() {
   [ -s "$data/FCCdatabase/Tovalmaster.dat" ] && [ -s "$data/FCCdatabase/Recpos.dat" ] &&
@@ -110,7 +100,7 @@ wait_for 1200 built || fail "the build did not finish within 2 minutes"
 # writes "<CALL> Not found" instead.
 found() { tr -d '\r' <"$data/SearchData.txt" | grep "^${call^^} " | grep -vqx "${call^^} Not found"; }
 for _ in $(seq 1 30); do
-  xdotool windowfocus --sync "$win"
+  focus_window "$win" || true
   click 300 20  # the call box
   xdotool key ctrl+a BackSpace
   xdotool type --delay 20 "$call"
