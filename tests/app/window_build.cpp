@@ -52,11 +52,7 @@ class WindowBuildTest : public QObject {
     window_ = std::make_unique<Window>(folder_->Root(), kTimings);
     window_->Show();
   }
-  void CopyDownload(const char* fixture) {
-    for (const char* name : {"EN.dat", "AM.dat", "HD.dat"})
-      fs::copy_file(fs::path(TOVALIN_TEST_DATA) / "build" / fixture / name, folder_->Fcc(name),
-                    fs::copy_options::overwrite_existing);
-  }
+  void CopyDownload(const char* fixture) { folder_->CopyDownload(fixture); }
 
  private slots:
   void init() { folder_ = std::make_unique<ProgramFolderFixture>(); }

@@ -67,11 +67,9 @@ class WindowDownloadTest : public QObject {
 
   // The old week: loose files, the fixture database, a parm.dat.
   void OldWeek() {
-    for (const char* name : {"EN.dat", "AM.dat", "HD.dat"}) {
-      fs::copy_file(fs::path(TOVALIN_TEST_DATA) / "build" / "basic" / name, folder_->Fcc(name),
-                    fs::copy_options::overwrite_existing);
+    folder_->CopyDownload();
+    for (const char* name : {"EN.dat", "AM.dat", "HD.dat"})
       support::SetTime(folder_->Fcc(name), 1500000000);
-    }
     WriteFile(folder_->System("parm.dat"), "0\r\n42\r\n");
   }
   // A new week on the server: l_amat.zip of a generated download.

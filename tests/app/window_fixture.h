@@ -61,6 +61,13 @@ class ProgramFolderFixture {
   const fs::path& Root() const { return root_; }
   fs::path Fcc(const char* name) const { return root_ / "FCCdatabase" / name; }
   fs::path System(const char* name) const { return root_ / "system" / name; }
+  // EN.dat, AM.dat and HD.dat of a build fixture (tests/data/build/NAME) into
+  // FCCdatabase/, over what is there.
+  void CopyDownload(const char* fixture = "basic") const {
+    for (const char* name : {"EN.dat", "AM.dat", "HD.dat"})
+      fs::copy_file(fs::path(TOVALIN_TEST_DATA) / "build" / fixture / name, Fcc(name),
+                    fs::copy_options::overwrite_existing);
+  }
 
  private:
   QTemporaryDir dir_;

@@ -36,11 +36,7 @@ class WindowHostileTest : public QObject {
     window_ = std::make_unique<Window>(folder_->Root(), kTimings);
     window_->Show();
   }
-  void CopyDownload() {
-    for (const char* name : {"EN.dat", "AM.dat", "HD.dat"})
-      fs::copy_file(fs::path(TOVALIN_TEST_DATA) / "build" / "basic" / name, folder_->Fcc(name),
-                    fs::copy_options::overwrite_existing);
-  }
+  void CopyDownload() { folder_->CopyDownload(); }
   // The window after a failure: idle, visible, taking input.
   void VerifyGoesOn() {
     MainWindow& f = *window_->form;

@@ -18,29 +18,9 @@
 #include "core/importer/build_callbacks.h"
 #include "core/importer/fcc_records.h"
 #include "core/importer/header_list.h"
+#include "tests/temp_folder.h"
 
 namespace tovalin::testing_support {
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tovalin_build_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::filesystem::path FixtureDir(std::string_view name) {
   return std::filesystem::path(TOVALIN_TEST_DATA) / "build" / name;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/file_writer.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace tovalin {
 namespace {
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST(IniFileOnDisk, LoadAndSave) {
-  test::TempFolder dir;
-  const std::filesystem::path path = dir.Path() / "Tovalin.ini";
+  testing_support::TempFolder dir;
+  const std::filesystem::path path = dir.path() / "Tovalin.ini";
   IniFile ini;
   EXPECT_FALSE(ini.Load(path));
   EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
@@ -195,8 +195,8 @@ TEST(IniFileOnDisk, LoadAndSave) {
 }
 
 TEST(IniFileOnDisk, SaveFailures) {
-  test::TempFolder dir;
-  const std::filesystem::path missing = dir.Path() / "no-folder" / "Tovalin.ini";
+  testing_support::TempFolder dir;
+  const std::filesystem::path missing = dir.path() / "no-folder" / "Tovalin.ini";
   IniFile ini;
   ini.Parse("[S]\r\nk=new value\r\n");
   std::string error;
@@ -204,7 +204,7 @@ TEST(IniFileOnDisk, SaveFailures) {
   EXPECT_EQ(error, "Unable to write to " + missing.string());
 
   // A disk that fills up during the write leaves the previous file whole.
-  const std::filesystem::path path = dir.Path() / "Tovalin.ini";
+  const std::filesystem::path path = dir.path() / "Tovalin.ini";
   IniFile old;
   old.Parse("[S]\r\nk=old\r\n");
   ASSERT_TRUE(old.Save(path, &error));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/base/file_writer.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace tovalin {
 namespace {
@@ -46,8 +46,8 @@ class ParmLoad : public testing::TestWithParam<ParmCase> {};
 
 TEST_P(ParmLoad, FlagsCountAndError) {
   const ParmCase& c = GetParam();
-  test::TempFolder dir;
-  const fs::path path = dir.Path() / "parm.dat";
+  testing_support::TempFolder dir;
+  const fs::path path = dir.path() / "parm.dat";
   if (c.content) WriteBytes(path, *c.content);
   const ParmSettings parm = LoadParmFile(path);
   EXPECT_EQ(parm.status, c.status);
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpandFlags,
 
 // Open with "1abc", close with "Expand" up: only the first character changes.
 TEST(ParmSave, CloseRewritesTheFirstCharacterOnly) {
-  test::TempFolder dir;
-  const fs::path path = dir.Path() / "parm.dat";
+  testing_support::TempFolder dir;
+  const fs::path path = dir.path() / "parm.dat";
   WriteBytes(path, "1abc\r\n77\r\n");
   const ParmSettings parm = LoadParmFile(path);
   EXPECT_TRUE(ExpandFlag(parm.flags));
@@ -115,15 +115,15 @@ TEST(ParmSave, CloseRewritesTheFirstCharacterOnly) {
 }
 
 TEST(ParmSave, Failures) {
-  test::TempFolder dir;
-  const fs::path missing = dir.Path() / "system" / "parm.dat";
+  testing_support::TempFolder dir;
+  const fs::path missing = dir.path() / "system" / "parm.dat";
   std::string error;
   EXPECT_FALSE(SaveParmFile(missing, "1", 5, &error));
   EXPECT_EQ(error, "Cannot create file " + missing.string());
   EXPECT_FALSE(fs::exists(missing));
 
   // A write that fails part way leaves the old file whole.
-  const fs::path path = dir.Path() / "parm.dat";
+  const fs::path path = dir.path() / "parm.dat";
   WriteBytes(path, "0\r\n12\r\n");
   FileWriter::FailWritesAfter(3);
   const bool saved = SaveParmFile(path, "1", 123456, &error);
@@ -134,8 +134,8 @@ TEST(ParmSave, Failures) {
 }
 
 TEST(NamesFile, Load) {
-  test::TempFolder dir;
-  const fs::path path = dir.Path() / "names.dat";
+  testing_support::TempFolder dir;
+  const fs::path path = dir.path() / "names.dat";
   std::vector<std::string> names{"stale"};
   std::string error;
   EXPECT_FALSE(LoadNamesFile(path, &names, &error));

@@ -6,15 +6,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-namespace tovalin::test {
+namespace tovalin::testing_support {
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tovalin_settings_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovalin_test_XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
@@ -24,10 +24,11 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace tovalin::test
+}  // namespace tovalin::testing_support
