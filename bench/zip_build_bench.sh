@@ -35,18 +35,8 @@ mkdir -p "$data"
 data=$(realpath "$data")
 zip_file=$data/l_amat.zip
 if [ ! -f "$zip_file" ]; then
-  if [ ! -f "$source_dir/HD.dat" ]; then
-    source_dir=$data/source
-    mkdir -p "$source_dir"
-    "$build/bin/fccgen" --licences 1500000 --seed 1 --out "$source_dir" >/dev/null
-  fi
-  staging=$data/staging
-  rm -rf "$staging" && mkdir -p "$staging"
-  for f in EN.dat AM.dat HD.dat; do ln -s "$(realpath "$source_dir/$f")" "$staging/$f"; done
-  printf 'File Creation Date: Sun Sep  6 12:04:47 EDT 2026\n' > "$staging/counts"
-  (cd "$staging" && zip -q -6 "$zip_file.tmp" counts EN.dat AM.dat HD.dat)
-  mv "$zip_file.tmp" "$zip_file"
-  rm -rf "$staging"
+  [ -f "$source_dir/HD.dat" ] || source_dir=$data/source
+  bench/make_zip.sh "$build/bin/fccgen" "$source_dir" "$zip_file"
 fi
 
 fromzip=$data/fromzip
