@@ -1,6 +1,7 @@
 #include "core/base/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,12 +40,19 @@ bool LineReader::Open(const std::filesystem::path& path, std::string* error) {
     return false;
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-  // The block is not zeroed: only the bytes read into it are ever looked at,
-  // and a reader opened for many small files (a lookup per call) would
-  // otherwise clear a megabyte each time.
-  if (!buffer_) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-    capacity_ = kBlockSize;
+  // A file smaller than a block gets a block of its own size (a lookup opens
+  // the small index files often); the block grows if the file does. The block
+  // is not zeroed: only the bytes read into it are ever looked at.
+  size_t wanted = kBlockSize;
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+      static_cast<uint64_t>(info.st_size) < kBlockSize) {
+    constexpr size_t kPage = 4096;
+    wanted = (static_cast<size_t>(info.st_size) / kPage + 1) * kPage;
+  }
+  if (!buffer_ || capacity_ < wanted) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
+    capacity_ = wanted;
   }
   data_ = buffer_.get();
   eof_ = false;

@@ -14,6 +14,7 @@
 #include "core/base/position_index.h"
 #include "core/base/program_folder.h"
 #include "core/base/text.h"
+#include "tests/temp_folder.h"
 
 namespace tovalin {
 namespace {
@@ -112,6 +113,41 @@ TEST(LineReader, LinesLongerThanTheBlockAndCrLfAcrossBlocks) {
   EXPECT_EQ(line, "z");
   EXPECT_FALSE(reader.Next(&line));
   std::filesystem::remove(path);
+}
+
+// A small file gets a block of its own size: the reader must still read what
+// is appended after it was opened, lines longer than that block, and a larger
+// file opened next with the same reader.
+TEST(LineReader, ABlockSizedToASmallFileGrowsWithTheFile) {
+  testing_support::TempFolder folder;
+  auto write = [](const std::filesystem::path& path, const std::string& text, bool append) {
+    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    out << text;
+  };
+  std::vector<std::string> expected = {"a", "b"};
+  std::string appended;
+  for (int i = 0; i < 3000; ++i) {
+    expected.push_back("line " + std::to_string(i));
+    appended += expected.back() + "\r\n";
+  }
+  expected.push_back(std::string(20000, 'x'));
+  appended += expected.back() + "\r\n";
+  write(folder / "small.txt", "a\r\nb\r\n", false);
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(folder / "small.txt", nullptr));
+  write(folder / "small.txt", appended, true);
+  EXPECT_EQ(ReadAll(reader), expected);
+
+  std::string large;
+  std::vector<std::string> large_lines;
+  for (int i = 0; i < 200000; ++i) {
+    large_lines.push_back("record " + std::to_string(i));
+    large += large_lines.back() + "\r\n";
+  }
+  write(folder / "large.txt", large, false);
+  ASSERT_TRUE(reader.Open(folder / "large.txt", nullptr));
+  EXPECT_EQ(ReadAll(reader), large_lines);
+  EXPECT_FALSE(reader.Failed());
 }
 
 // A line over the limit ends the reading with a message naming the file and
