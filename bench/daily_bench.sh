@@ -24,12 +24,7 @@ data=${2:-/tmp/tovalin-daily-bench}
 runs=${RUNS:-5}
 weekly=${WEEKLY:-/work/data/full/FCCdatabase}
 
-if [ ! -x "$build/Tovalin/tovalin-cli" ] || [ ! -x "$build/bin/fccgen" ] ||
-   [ ! -x "$build/bin/daily_update_run" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVALIN_GUI=OFF \
-    -DTOVALIN_TESTS=OFF -DTOVALIN_BENCH=ON >/dev/null
-  cmake --build "$build" -j2 --target fccgen tovalin-cli daily_update_run
-fi
+bench/release_tools.sh "$build" fccgen tovalin-cli daily_update_run
 cli=$(realpath "$build/Tovalin/tovalin-cli")
 run=$(realpath "$build/bin/daily_update_run")
 fccgen=$(realpath "$build/bin/fccgen")

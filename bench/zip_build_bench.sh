@@ -21,11 +21,7 @@ data=${2:-/tmp/tovalin-zip-bench}
 runs=${RUNS:-5}
 source_dir=${SOURCE:-/work/data/full/FCCdatabase}
 
-if [ ! -x "$build/Tovalin/tovalin-cli" ] || [ ! -x "$build/bin/fccgen" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVALIN_GUI=OFF \
-    -DTOVALIN_TESTS=OFF -DTOVALIN_BENCH=OFF >/dev/null
-  cmake --build "$build" -j2 --target fccgen tovalin-cli
-fi
+bench/release_tools.sh "$build" fccgen tovalin-cli
 cli=$(realpath "$build/Tovalin/tovalin-cli")
 for tool in hyperfine zip unzip; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }

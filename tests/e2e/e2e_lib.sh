@@ -31,6 +31,17 @@ wait_for() {
   return 1
 }
 
+# Ends each named process that is still running and waits for it, so that
+# nothing outlives the script. Empty names are passed over.
+stop_process() {
+  local pid
+  for pid in "$@"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
 # Starts Xvfb on the first free display (the server names it once it accepts
 # connections, so two runs at once never collide) with a screen of WxH pixels,
 # sets xvfb_pid and DISPLAY. $1 is a folder for the server's files.

@@ -28,8 +28,7 @@ cleanup() {
   if [ -n "$app_pid" ] && [ "$status" -ne 0 ]; then
     import -window root "$artifacts/panel_e2e_failure.png" 2>/dev/null || true
   fi
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_process "$app_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT

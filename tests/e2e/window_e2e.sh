@@ -28,11 +28,7 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_process "$app_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
