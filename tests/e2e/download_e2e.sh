@@ -56,12 +56,7 @@ address="http://127.0.0.1:$port/slow/l_amat.zip"
 # A fresh program folder: the staged files, no FCC data, no settings, and an
 # empty search log (which turns the log on).
 program="$work/Tovalin"
-mkdir -p "$program"
-cp -r "$stage"/. "$program"/
-rm -f "$program"/*.ini "$program/system/parm.dat"
-rm -rf "$program/FCCdatabase"
-mkdir -p "$program/FCCdatabase"
-: >"$program/SearchData.txt"
+fresh_program_folder "$stage" "$program"
 
 start_xvfb "$work" 1280x1024 || fail "no X server"
 export QT_QPA_PLATFORM=xcb

@@ -31,6 +31,19 @@ wait_for() {
   return 1
 }
 
+# Makes $2 a fresh program folder from the staged one in $1: the staged files,
+# an empty FCCdatabase, no settings, and an empty search log (which turns the
+# log on; each lookup appends its row to it).
+fresh_program_folder() {
+  local stage=$1 program=$2
+  mkdir -p "$program"
+  cp -r "$stage"/. "$program"/
+  rm -f "$program"/*.ini "$program/system/parm.dat"
+  rm -rf "$program/FCCdatabase"
+  mkdir -p "$program/FCCdatabase"
+  : >"$program/SearchData.txt"
+}
+
 # Ends each named process that is still running and waits for it, so that
 # nothing outlives the script. Empty names are passed over.
 stop_process() {

@@ -41,12 +41,7 @@ fail() {
 # A fresh program folder: the staged files, a generated download, no settings,
 # an empty search log (each lookup appends its row to it).
 program="$work/Tovalin"
-mkdir -p "$program"
-cp -r "$stage"/. "$program"/
-rm -f "$program"/*.ini "$program/system/parm.dat"
-rm -rf "$program/FCCdatabase"
-mkdir -p "$program/FCCdatabase"
-: >"$program/SearchData.txt"
+fresh_program_folder "$stage" "$program"
 [ -f "$program/system/names.dat" ] || fail "the staged folder has no system/names.dat"
 "$fccgen" --licences 3000 --seed 11 --out "$program/FCCdatabase"
 call=$("$fccgen" --licences 3000 --seed 11 --print-sample-call)
