@@ -12,8 +12,9 @@
 # to build/fuzz/executions.txt. The test script runs this for 10 s a target;
 # long runs (scripts/fuzz.sh 1800) look deeper.
 #
-# FUZZ_MERGE=1 minimises everything found so far into fuzz/corpus/TARGET
-# after the runs, to be committed.
+# FUZZ_RUNS=N runs each target for N executions instead of SECONDS (the long
+# runs: FUZZ_RUNS=10000000 scripts/fuzz.sh). FUZZ_MERGE=1 minimises everything
+# found so far into fuzz/corpus/TARGET after the runs, to be committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -43,19 +44,27 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus"
   inputs=()
   for d in "fuzz/corpus/$name" "fuzz/seeds/$name"; do [ -d "$d" ] && inputs+=("$d"); done
-  options=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1)
+  if [ -n "${FUZZ_RUNS:-}" ]; then
+    options=(-runs="$FUZZ_RUNS" -max_len=4096 -print_final_stats=1)
+    what="$FUZZ_RUNS executions"
+  else
+    options=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1)
+    what="${seconds}s"
+  fi
   dict=$(dictionary_of "$name")
   [ -n "$dict" ] && [ -f "$dict" ] && options+=(-dict="$dict")
-  echo "== $name: ${seconds}s"
+  echo "== $name: $what"
   log=build/fuzz/$name.log
+  start=$(date +%s)
   if ! UBSAN_OPTIONS=halt_on_error=1 "$target" "${options[@]}" "$corpus" "${inputs[@]}" > "$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz target $name failed (whole output in $log)"
     exit 1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  echo "$name: ${runs:-0} executions in ${seconds} s"
-  echo "$(date -u +%FT%TZ) $name ${runs:-0} ${seconds}" >> build/fuzz/executions.txt
+  elapsed=$(($(date +%s) - start))
+  echo "$name: ${runs:-0} executions in ${elapsed} s"
+  echo "$(date -u +%FT%TZ) $name ${runs:-0} ${elapsed}" >> build/fuzz/executions.txt
 done
 
 if [ "${FUZZ_MERGE:-0}" = 1 ]; then
