@@ -114,8 +114,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         rng = self.headers.get("Range")
         if_range = self.headers.get("If-Range")
         if rng and mode != "norange" and (if_range is None or if_range in (etag, last_modified)):
-            spec = rng.split("=", 1)[1]
-            first, _, last = spec.partition("-")
+            byte_range = rng.split("=", 1)[1]
+            first, _, last = byte_range.partition("-")
             start = int(first)
             if last:
                 end = min(int(last), len(data) - 1)
