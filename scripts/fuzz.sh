@@ -9,8 +9,7 @@
 # minimised corpus kept in the repository (fuzz/corpus/TARGET), with the
 # dictionary of its format's tokens (fuzz/dicts). What it finds goes to
 # build/fuzz/corpus/TARGET; the executions of each run are printed and added
-# to build/fuzz/executions.txt. The test script runs this for 10 s a target;
-# long runs (scripts/fuzz.sh 1800) look deeper.
+# to build/fuzz/executions.txt. The test script runs this for 10 s a target.
 #
 # FUZZ_RUNS=N runs each target for N executions instead of SECONDS (the long
 # runs: FUZZ_RUNS=10000000 scripts/fuzz.sh). FUZZ_MERGE=1 minimises everything
@@ -45,11 +44,12 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus"
   inputs=()
   for d in "fuzz/corpus/$name" "fuzz/seeds/$name"; do [ -d "$d" ] && inputs+=("$d"); done
+  options=(-max_len=4096 -print_final_stats=1)
   if [ -n "${FUZZ_RUNS:-}" ]; then
-    options=(-runs="$FUZZ_RUNS" -max_len=4096 -print_final_stats=1)
+    options+=(-runs="$FUZZ_RUNS")
     what="$FUZZ_RUNS executions"
   else
-    options=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1)
+    options+=(-max_total_time="$seconds")
     what="${seconds}s"
   fi
   dict=$(dictionary_of "$name")
